@@ -1,0 +1,39 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+
+namespace {
+std::vector<LogLine>& Store() {
+    static std::vector<LogLine> lines;
+    return lines;
+}
+bool g_echo = true;
+}  // namespace
+
+void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
+void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, const std::string& text) {
+    Store().push_back({level, text});
+    if (g_echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+}
+
+const std::vector<LogLine>& Log::Lines() { return Store(); }
+void Log::Clear() { Store().clear(); }
+void Log::SetEcho(bool on) { g_echo = on; }
+
+bool Log::Contains(LogLevel level, const std::string& text) {
+    for (const auto& l : Store())
+        if (l.level == level && l.text == text) return true;
+    return false;
+}
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
