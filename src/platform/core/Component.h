@@ -1,0 +1,57 @@
+#pragma once
+// Behaviour attached to a scene object. Every hook is optional; the order in
+// which the scene calls them is written down in docs/lifecycle.md.
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+struct TypeDesc;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const TypeDesc* Type() const { return type_; }
+    const std::string& TypeName() const;
+
+    // True while the owner is active in the hierarchy and not being destroyed.
+    bool IsActive() const;
+
+    // Runs the routine at once up to its first wait; it then lives until its
+    // body returns or this component's object is destroyed or deactivated.
+    void StartRoutine(Routine routine);
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Hooks.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class SceneLoader;
+    SceneObject* owner_ = nullptr;
+    const TypeDesc* type_ = nullptr;
+    uint64_t serial_ = 0;  // creation sequence: ties in the creation order
+    bool created_ = false;
+    bool enabled_ = false;
+    bool started_ = false;
+};

@@ -1,0 +1,334 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Time.h"
+
+Scene::Scene() { current_ = this; }
+
+Scene::~Scene() {
+    for (auto& e : routines_) e.handle.destroy();
+    for (auto& e : incoming_) e.handle.destroy();
+    routines_.clear();
+    incoming_.clear();
+    // Children before parents does not matter: objects only point at each other.
+    objects_.clear();
+    systems_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+// ---- loading --------------------------------------------------------------
+
+void Scene::LoadFile(const std::string& path, const std::string& templatesDir) {
+    SceneLoader(*this).LoadFile(path, templatesDir);
+}
+
+void Scene::LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir) {
+    SceneLoader(*this).LoadJson(doc, fileName, templatesDir);
+}
+
+Template Scene::LoadTemplate(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second;
+    Template t = SceneLoader(*this).ReadTemplate(name);
+    templates_[name] = t;
+    return t;
+}
+
+SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> o) {
+    objects_.push_back(std::move(o));
+    return objects_.back().get();
+}
+
+SceneObject* Scene::CreateObject(const std::string& name, Transform* parent) {
+    SceneObject* o = Adopt(std::make_unique<SceneObject>(this, name));
+    if (parent) o->GetTransform().SetParent(parent, false);
+    return o;
+}
+
+SceneObject* Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+    if (!t.Valid()) {
+        Log::Error("Instantiate: no template");
+        return nullptr;
+    }
+    return SceneLoader(*this).Instantiate(*t.Desc(), &position, &rotation, parent);
+}
+
+SceneObject* Scene::Instantiate(const Template& t, Transform* parent) {
+    if (!t.Valid()) {
+        Log::Error("Instantiate: no template");
+        return nullptr;
+    }
+    return SceneLoader(*this).Instantiate(*t.Desc(), nullptr, nullptr, parent);
+}
+
+// ---- lookups --------------------------------------------------------------
+
+SceneObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->ActiveInHierarchy() && o->Name() == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(const std::string& tag) const {
+    for (const auto& o : objects_)
+        if (o->ActiveInHierarchy() && o->Tag() == tag) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindPath(const std::string& path) const {
+    size_t start = 0;
+    const SceneObject* cur = nullptr;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        const SceneObject* next = nullptr;
+        if (!cur) {
+            for (const auto& o : objects_)
+                if (!o->PendingDestroy() && !o->GetTransform().Parent() && o->Name() == part) {
+                    next = o.get();
+                    break;
+                }
+        } else {
+            for (SceneObject* c : cur->GetTransform().Children())
+                if (!c->PendingDestroy() && c->Name() == part) {
+                    next = c;
+                    break;
+                }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        start = end + 1;
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> r;
+    for (const auto& o : objects_)
+        if (!o->PendingDestroy() && !o->GetTransform().Parent()) r.push_back(o.get());
+    return r;
+}
+
+// ---- lifecycle ------------------------------------------------------------
+
+void Scene::RunEnable(std::vector<Component*>& comps) {
+    if (building_) return;
+    std::stable_sort(comps.begin(), comps.end(), [](const Component* a, const Component* b) {
+        const int oa = a->type_ ? a->type_->order : 100, ob = b->type_ ? b->type_->order : 100;
+        return oa != ob ? oa < ob : a->serial_ < b->serial_;
+    });
+    std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    for (auto& r : refs) {
+        Component* c = r.Get();
+        if (!c || c->enabled_ || !c->owner_->ActiveInHierarchy()) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            c->OnCreate();
+            if (!r || !c->owner_->ActiveInHierarchy()) continue;
+        }
+        c->enabled_ = true;
+        c->OnEnable();
+        if (!c->started_) pendingStart_.push_back(r);
+    }
+}
+
+void Scene::RunDisable(std::vector<Component*>& comps) {
+    if (building_) return;
+    std::set<const SceneObject*> owners;
+    for (Component* c : comps) {
+        owners.insert(c->owner_);
+        if (!c->enabled_) continue;
+        c->enabled_ = false;
+        c->OnDisable();
+    }
+    for (const SceneObject* o : owners) KillRoutinesOf(o);
+}
+
+void Scene::OnComponentAdded(Component& c) {
+    c.serial_ = ++componentSerial_;
+    if (!building_ && c.owner_->ActiveInHierarchy()) {
+        std::vector<Component*> one{&c};
+        RunEnable(one);
+    }
+}
+
+void Scene::RunStarts() {
+    // Starting may enable more components; they start in this pass too.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c || c->started_ || !c->IsActive()) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+    // Keep the ones that were not active yet; they start when they are.
+    std::vector<Ref<Component>> keep;
+    for (auto& r : pendingStart_)
+        if (Component* c = r.Get(); c && !c->started_) keep.push_back(r);
+    pendingStart_ = std::move(keep);
+}
+
+namespace {
+template <class Fn>
+void ForEachActive(const std::vector<std::unique_ptr<SceneObject>>& objects, Fn fn) {
+    // Objects made during the pass wait for the next one.
+    std::vector<Ref<Component>> comps;
+    for (const auto& o : objects)
+        if (o->ActiveInHierarchy())
+            for (const auto& c : o->Components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.Get(); c && c->IsActive()) fn(*c);
+}
+}  // namespace
+
+void Scene::RunPhysicsStep() {
+    ForEachActive(objects_, [](Component& c) { c.OnPhysicsStep(); });
+}
+
+void Scene::RunFrame() {
+    ForEachActive(objects_, [](Component& c) { c.OnFrame(); });
+}
+
+// ---- destruction ----------------------------------------------------------
+
+void Scene::MarkDestroyed(SceneObject* o) {
+    o->pendingDestroy_ = true;
+    KillRoutinesOf(o);
+    for (SceneObject* c : o->GetTransform().Children()) MarkDestroyed(c);
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->pendingDestroy_) return;
+    MarkDestroyed(object);
+    pendingDestroy_.push_back(object);
+}
+
+void Scene::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<SceneObject*> roots;
+        roots.swap(pendingDestroy_);
+        std::vector<SceneObject*> all;
+        for (SceneObject* r : roots) {
+            std::vector<SceneObject*> stack{r};
+            while (!stack.empty()) {
+                SceneObject* o = stack.back();
+                stack.pop_back();
+                all.push_back(o);
+                for (SceneObject* c : o->GetTransform().Children()) stack.push_back(c);
+            }
+        }
+        for (SceneObject* o : all)
+            for (auto& c : o->components_) {
+                if (c->enabled_) {
+                    c->enabled_ = false;
+                    c->OnDisable();
+                }
+            }
+        for (SceneObject* o : all)
+            for (auto& c : o->components_)
+                if (c->created_) c->OnDestroy();
+        for (SceneObject* r : roots) {
+            // Detach from a parent that survives.
+            if (Transform* p = r->GetTransform().Parent(); p && !p->Owner()->pendingDestroy_) {
+                auto& sib = p->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
+            }
+        }
+        std::set<SceneObject*> dead(all.begin(), all.end());
+        std::vector<std::unique_ptr<SceneObject>> doomed;
+        auto it = std::stable_partition(objects_.begin(), objects_.end(),
+                                        [&](const std::unique_ptr<SceneObject>& o) { return !dead.count(o.get()); });
+        for (auto i = it; i != objects_.end(); ++i) doomed.push_back(std::move(*i));
+        objects_.erase(it, objects_.end());
+        doomed.clear();
+    }
+}
+
+// ---- routines -------------------------------------------------------------
+
+void Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return;
+    if (!owner.IsActive()) {
+        Log::Warning("routine not started: its object '" + owner.Owner().Name() + "' is inactive");
+        return;
+    }
+    RoutineEntry e{routine.Release(), owner.Owner().Id(), false};
+    Resume(e);
+    if (e.handle.done() || e.dead)
+        e.handle.destroy();
+    else
+        incoming_.push_back(e);
+}
+
+void Scene::Resume(RoutineEntry& e) {
+    e.handle.promise().wait = WaitKind::None;
+    e.handle.resume();
+    // It may have deactivated or destroyed its own object while running.
+    SceneObject* o = static_cast<SceneObject*>(Object::Find(e.owner));
+    if (!o || !o->ActiveInHierarchy()) e.dead = true;
+}
+
+void Scene::KillRoutinesOf(const SceneObject* obj) {
+    for (auto& e : routines_)
+        if (e.owner == obj->Id()) e.dead = true;
+    for (auto& e : incoming_)
+        if (e.owner == obj->Id()) e.dead = true;
+}
+
+void Scene::RunRoutines(WaitKind phase) {
+    // Routines started or re-suspended during this pass wait for the next one.
+    for (auto& e : incoming_) routines_.push_back(e);
+    incoming_.clear();
+    std::vector<RoutineEntry> current;
+    current.swap(routines_);
+    const double now = Time::Now();
+    const int64_t frame = Time::FrameCount();
+    for (auto& e : current) {
+        if (e.dead) {
+            e.handle.destroy();
+            continue;
+        }
+        const auto& p = e.handle.promise();
+        bool due = false;
+        if (phase == WaitKind::EndOfFrame)
+            due = p.wait == WaitKind::EndOfFrame;
+        else
+            // Never in the frame it suspended in; a wait of whole seconds may
+            // land a rounding error early, hence the small tolerance.
+            due = p.frame < frame && (p.wait == WaitKind::NextFrame ||
+                                      (p.wait == WaitKind::Seconds && now >= p.resumeAt - 1e-5));
+        if (!due) {
+            routines_.push_back(e);
+            continue;
+        }
+        Resume(e);
+        if (e.handle.done() || e.dead)
+            e.handle.destroy();
+        else
+            incoming_.push_back(e);
+    }
+    // Entries killed while this pass ran (by a resumed routine).
+    auto sweep = [](std::vector<RoutineEntry>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [](RoutineEntry& e) {
+                                   if (!e.dead) return false;
+                                   e.handle.destroy();
+                                   return true;
+                               }),
+                v.end());
+    };
+    sweep(routines_);
+    sweep(incoming_);
+}
+
+size_t Scene::RoutineCount() const {
+    size_t n = 0;
+    for (auto& e : routines_) n += !e.dead;
+    for (auto& e : incoming_) n += !e.dead;
+    return n;
+}

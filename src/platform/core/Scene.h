@@ -1,0 +1,106 @@
+#pragma once
+// The one scene: it owns every object, runs the component lifecycle and the
+// routines, and defers destruction to the end of the frame. The order of it
+// all is written down in docs/lifecycle.md.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeInfo.h"
+
+// Engine services that live beside the scene (physics world, draw lists...).
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene the frame loop runs (the last one made).
+    static Scene* Current() { return current_; }
+
+    // Loading. Throws ContentError naming the file, object and field.
+    void LoadFile(const std::string& path, const std::string& templatesDir);
+    void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir = "");
+    // Template files by name ("prefabs/Earth/Level_1"), cached.
+    Template LoadTemplate(const std::string& name);
+    const std::string& TemplatesDir() const { return templatesDir_; }
+
+    // Objects made at run time.
+    SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+    // A copy of a template at a world position and rotation; with a parent
+    // it becomes the parent's child keeping that world pose.
+    SceneObject* Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                             Transform* parent = nullptr);
+    // A copy of an object's description under a parent, keeping the
+    // template's local placement.
+    SceneObject* Instantiate(const Template& t, Transform* parent);
+    // Removal at the end of the frame; from now on lookups no longer find it.
+    void Destroy(SceneObject* object);
+
+    // Lookups skip objects waiting for destruction.
+    SceneObject* Find(const std::string& name) const;
+    SceneObject* FindWithTag(const std::string& tag) const;  // active objects only
+    SceneObject* FindPath(const std::string& path) const;    // "Root/Child/Child"
+    std::vector<SceneObject*> Roots() const;
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+
+    // Frame phases, called by the frame loop in this order.
+    void RunStarts();
+    void RunPhysicsStep();
+    void RunFrame();
+    void RunRoutines(WaitKind phase);  // Seconds+NextFrame together, or EndOfFrame
+    void FlushDestroyed();
+
+    void StartRoutine(Component& owner, Routine routine);
+    size_t RoutineCount() const;
+
+    template <class S>
+    S& System() {
+        auto& slot = systems_[std::type_index(typeid(S))];
+        if (!slot) slot = std::make_unique<S>(*this);
+        return static_cast<S&>(*slot);
+    }
+
+    // Called by SceneObject when activation changes.
+    void RunEnable(std::vector<Component*>& comps);
+    void RunDisable(std::vector<Component*>& comps);
+    void OnComponentAdded(Component& c);
+    uint64_t NextSequence() { return ++sequence_; }
+
+private:
+    friend class SceneLoader;
+    struct RoutineEntry {
+        Routine::Handle handle;
+        ObjectId owner;  // the component's scene object
+        bool dead = false;
+    };
+    void Resume(RoutineEntry& e);
+    void KillRoutinesOf(const SceneObject* obj);
+    SceneObject* Adopt(std::unique_ptr<SceneObject> o);
+    void MarkDestroyed(SceneObject* o);
+
+    static inline Scene* current_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<RoutineEntry> incoming_;
+    int building_ = 0;  // while > 0, activation changes run no hooks
+    uint64_t sequence_ = 0;
+    uint64_t componentSerial_ = 0;
+    std::string templatesDir_;
+    std::map<std::string, Template> templates_;
+    std::map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+};

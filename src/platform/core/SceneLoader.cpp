@@ -1,0 +1,272 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <list>
+#include <set>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace {
+std::string ReadWhole(const std::string& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    *ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+nlohmann::json ParseFile(const std::string& path, const std::string& what) {
+    bool ok = false;
+    std::string text = ReadWhole(path, &ok);
+    if (!ok) throw ContentError(path + ": cannot read " + what);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+bool SafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SceneLoader::LoadFile(const std::string& path, const std::string& templatesDir) {
+    LoadJson(ParseFile(path, "scene file"), path, templatesDir);
+}
+
+void SceneLoader::LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir) {
+    scene_.templatesDir_ = templatesDir;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw ContentError(fileName + ": expected an object with an \"objects\" array");
+    Scope scope;
+    std::vector<std::function<void()>> fixups;
+    ++scene_.building_;
+    try {
+        for (const auto& node : doc["objects"]) Build(node, fileName, nullptr, scope, fixups, "");
+        for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
+    } catch (...) {
+        --scene_.building_;
+        throw;
+    }
+    --scene_.building_;
+    Activate(built_);
+}
+
+Template SceneLoader::ReadTemplate(const std::string& name) {
+    if (!SafeName(name)) throw ContentError("template name '" + name + "' is not a plain relative path");
+    const std::string path = scene_.templatesDir_ + "/" + name + ".json";
+    auto desc = std::make_shared<ObjectDesc>();
+    desc->node = ParseFile(path, "template");
+    desc->file = path;
+    if (!desc->node.is_object()) throw ContentError(path + ": a template is one object");
+    // Build it once without running anything, so a broken template fails at
+    // load time and not in the middle of a run.
+    Scope scope;
+    std::vector<std::function<void()>> fixups;
+    SceneLoader probe(scene_);
+    ++scene_.building_;
+    SceneObject* root = nullptr;
+    try {
+        root = probe.Build(desc->node, path, nullptr, scope, fixups, "");
+        scope.root = root;
+        for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
+    } catch (...) {
+        --scene_.building_;
+        for (SceneObject* o : probe.built_) o->pendingDestroy_ = true, scene_.pendingDestroy_.push_back(o);
+        scene_.FlushDestroyed();
+        throw;
+    }
+    --scene_.building_;
+    for (SceneObject* o : probe.built_) o->pendingDestroy_ = true;
+    scene_.pendingDestroy_.push_back(root);
+    scene_.FlushDestroyed();
+    return Template(desc);
+}
+
+SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
+                                      Transform* parent) {
+    Scope scope;
+    std::vector<std::function<void()>> fixups;
+    ++scene_.building_;
+    SceneObject* root = nullptr;
+    try {
+        root = Build(desc.node, desc.file, nullptr, scope, fixups, "");
+        scope.root = root;
+        if (position) root->GetTransform().SetPosition(*position);
+        if (rotation) root->GetTransform().SetRotation(*rotation);
+        if (parent) root->GetTransform().SetParent(parent, position != nullptr);
+        for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
+    } catch (const ContentError& e) {
+        --scene_.building_;
+        Log::Error(e.what());
+        for (SceneObject* o : built_) o->pendingDestroy_ = true;
+        if (root) scene_.pendingDestroy_.push_back(root);
+        return nullptr;
+    }
+    --scene_.building_;
+    Activate(built_);
+    return root;
+}
+
+SceneObject* SceneLoader::Build(const nlohmann::json& nodeIn, const std::string& file, Transform* parent, Scope& scope,
+                                std::vector<std::function<void()>>& fixups, const std::string& parentPath) {
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.object = parentPath.empty() ? "(top level)" : parentPath;
+    ctx.fixups = &fixups;
+    if (!nodeIn.is_object()) ctx.Fail("an object must be a JSON object");
+
+    // A copy of a template placed in this file, with its own overrides.
+    if (nodeIn.contains("prefab")) {
+        const auto& pj = nodeIn["prefab"];
+        if (!pj.is_string()) ctx.Fail("\"prefab\" must be a template name");
+        Template t = scene_.LoadTemplate(pj.get<std::string>());
+        nlohmann::json merged = t.Desc()->node;
+        for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
+            if (it.key() != "prefab" && it.key() != "id") merged[it.key()] = it.value();
+        // The copy's own references resolve inside it.
+        Scope& inner = scopes_.emplace_back();
+        SceneObject* o = Build(merged, t.Desc()->file, parent, inner, fixups, parentPath);
+        inner.root = o;
+        if (nodeIn.contains("id")) {
+            if (!nodeIn["id"].is_string()) ctx.Fail("\"id\" must be a string");
+            scope.ids[nodeIn["id"].get<std::string>()] = o;
+        }
+        return o;
+    }
+
+    const nlohmann::json& node = nodeIn;
+    std::string name = "Object";
+    if (node.contains("name")) {
+        if (!node["name"].is_string()) ctx.Fail("\"name\" must be a string");
+        name = node["name"].get<std::string>();
+    }
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    ctx.object = path;
+
+    static const std::set<std::string> known = {"name", "tag",      "active",   "id",      "position",
+                                                "rotation", "scale", "components", "children", "comment"};
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (!known.count(it.key())) ctx.Fail("unknown key \"" + it.key() + "\"");
+
+    SceneObject* o = scene_.Adopt(std::make_unique<SceneObject>(&scene_, name));
+    built_.push_back(o);
+    Transform& tr = o->GetTransform();
+    if (parent) tr.SetParent(parent, false);
+    if (node.contains("tag")) {
+        ctx.field = "tag";
+        std::string tag;
+        Codec<std::string>::Read(node["tag"], tag, ctx);
+        o->SetTag(tag);
+    }
+    if (node.contains("active")) {
+        ctx.field = "active";
+        bool on = true;
+        Codec<bool>::Read(node["active"], on, ctx);
+        o->SetActive(on);
+    }
+    if (node.contains("id")) {
+        ctx.field = "id";
+        std::string id;
+        Codec<std::string>::Read(node["id"], id, ctx);
+        if (scope.ids.count(id)) ctx.Fail("id '" + id + "' used twice");
+        scope.ids[id] = o;
+    }
+    if (node.contains("position")) {
+        ctx.field = "position";
+        glm::vec3 p;
+        Codec<glm::vec3>::Read(node["position"], p, ctx);
+        tr.SetLocalPosition(p);
+    }
+    if (node.contains("rotation")) {
+        ctx.field = "rotation";
+        glm::quat q;
+        Codec<glm::quat>::Read(node["rotation"], q, ctx);
+        tr.SetLocalRotation(q);
+    }
+    if (node.contains("scale")) {
+        ctx.field = "scale";
+        glm::vec3 s(1.0f);
+        if (node["scale"].is_number())
+            s = glm::vec3(node["scale"].get<float>());
+        else
+            Codec<glm::vec3>::Read(node["scale"], s, ctx);
+        tr.SetLocalScale(s);
+    }
+    auto desc = std::make_shared<ObjectDesc>();
+    desc->node = node;
+    desc->file = file;
+    o->SetDesc(desc);
+
+    Scope* sc = &scope;
+    SceneLoader* self = this;
+    ctx.resolve = [self, sc, ctx](const std::string& ref) { return self->Resolve(ref, *sc, ctx); };
+
+    if (node.contains("components")) {
+        if (!node["components"].is_array()) ctx.Fail("\"components\" must be an array");
+        for (const auto& cj : node["components"]) {
+            ctx.field = "";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.Fail("each component needs a \"type\"");
+            const std::string type = cj["type"].get<std::string>();
+            const TypeDesc* d = TypeRegistry::Find(type);
+            if (!d) ctx.Fail("unknown component type '" + type + "'");
+            Component* c = o->Attach(d->create(), d);
+            c->serial_ = ++scene_.componentSerial_;
+            for (auto it = cj.begin(); it != cj.end(); ++it) {
+                if (it.key() == "type" || it.key() == "comment") continue;
+                ctx.field = type + "." + it.key();
+                const FieldDesc* f = d->FindField(it.key());
+                if (!f) ctx.Fail("unknown field");
+                f->read(*c, it.value(), ctx);
+            }
+        }
+    }
+    if (node.contains("children")) {
+        if (!node["children"].is_array()) ctx.Fail("\"children\" must be an array");
+        for (const auto& ch : node["children"]) Build(ch, file, &tr, scope, fixups, path);
+    }
+    return o;
+}
+
+SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx) {
+    SceneObject* found = nullptr;
+    if (!ref.empty() && ref[0] == '#') {
+        auto it = scope.ids.find(ref.substr(1));
+        if (it != scope.ids.end()) found = it->second;
+    } else if (scope.root) {
+        if (ref == ".") return scope.root;
+        Transform* t = &scope.root->GetTransform();
+        size_t start = 0;
+        while (t && start <= ref.size()) {
+            size_t end = ref.find('/', start);
+            if (end == std::string::npos) end = ref.size();
+            t = t->FindChild(ref.substr(start, end - start));
+            start = end + 1;
+        }
+        if (t) found = t->Owner();
+    }
+    if (!found) found = scene_.FindPath(ref);
+    if (!found) ctx.Fail("no object '" + ref + "'");
+    return found;
+}
+
+void SceneLoader::Activate(const std::vector<SceneObject*>& built) {
+    std::vector<Component*> comps;
+    for (SceneObject* o : built)
+        if (o->ActiveInHierarchy())
+            for (const auto& c : o->Components()) comps.push_back(c.get());
+    scene_.RunEnable(comps);
+}

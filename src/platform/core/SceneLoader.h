@@ -1,0 +1,35 @@
+#pragma once
+// Builds objects from content JSON: the scene file, template files and
+// copies of templates. Every error names the file, the object and the field.
+#include <list>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Scene& scene) : scene_(scene) {}
+
+    void LoadFile(const std::string& path, const std::string& templatesDir);
+    void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir);
+    Template ReadTemplate(const std::string& name);
+    SceneObject* Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
+                             Transform* parent);
+
+private:
+    struct Scope {
+        std::map<std::string, SceneObject*> ids;
+        SceneObject* root = nullptr;  // set for template copies: paths start below it
+    };
+    SceneObject* Build(const nlohmann::json& node, const std::string& file, Transform* parent, Scope& scope,
+                       std::vector<std::function<void()>>& fixups, const std::string& parentPath);
+    SceneObject* Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx);
+    void Activate(const std::vector<SceneObject*>& built);
+
+    Scene& scene_;
+    std::vector<SceneObject*> built_;
+    std::list<Scope> scopes_;  // stable addresses: references resolve after building
+};

@@ -1,0 +1,70 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent.
+// World space is left-handed: +X right, +Y up, +Z forward; angles in degrees.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+    SceneObject* Owner() const { return owner_; }
+
+    // Local pose.
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+    // World pose.
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 LossyScale() const;
+    glm::mat4 WorldMatrix() const;
+
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+    // Local direction to world direction (rotation only, no scale).
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    // Turns by Euler angles (degrees) about the world axes: Z first, then X,
+    // then Y, composed on the world side of the current rotation.
+    void RotateWorld(const glm::vec3& eulerDegrees);
+    // Points +Z at the target with +Y as close to `up` as possible.
+    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+    // Hierarchy.
+    Transform* Parent() const;
+    // Keeps the world pose unless keepWorld is false.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    size_t ChildCount() const { return children_.size(); }
+    Transform* Child(size_t index) const;
+    Transform* FindChild(const std::string& name) const;
+    const std::vector<SceneObject*>& Children() const { return children_; }
+    bool IsChildOf(const Transform* ancestor) const;
+
+    static glm::quat Euler(const glm::vec3& degrees);
+    static glm::vec3 EulerAngles(const glm::quat& q);
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* owner_;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1.0f};
+};
