@@ -2,7 +2,25 @@
 gt_module(gt_core     src/platform/core     glm::glm nlohmann_json::nlohmann_json)
 gt_module(gt_serial   src/platform/serial)
 gt_module(gt_io       src/platform/io       gt_core)
-gt_module(gt_prefs    src/platform/prefs    gt_core SQLite::SQLite3)
+gt_module(gt_prefs    src/platform/prefs    gt_core gt_io SQLite::SQLite3)
 gt_module(gt_audio    src/platform/audio    gt_core gt_io OpenAL::OpenAL SDL2::SDL2)
 gt_module(gt_physics  src/platform/physics  gt_core bullet)
 gt_module(gt_render   src/platform/render   gt_core gt_io PkgConfig::GLES SDL2::SDL2 stb tinygltf)
+gt_module(gt_input    src/platform/input    gt_core)
+gt_module(gt_app      src/platform/app      gt_core gt_io gt_prefs gt_audio gt_input)
+
+# The game: every component of the design, on top of the engine.
+file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/persistence/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/skins/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/ads/*.cpp)
+add_library(gt_game STATIC ${game_srcs})
+target_include_directories(gt_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(gt_game PUBLIC gt_app)
+target_compile_options(gt_game PRIVATE ${GT_WARN})
+
+add_executable(globetrot ${CMAKE_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(globetrot PRIVATE gt_game)
+target_compile_options(globetrot PRIVATE ${GT_WARN})
+add_dependencies(globetrot content_copy)

@@ -1,0 +1,7 @@
+#include "game/GameTypes.h"
+
+GameHooks MakeGameHooks() {
+    GameHooks h;
+    h.registerTypes = [] {};
+    return h;
+}

@@ -1,0 +1,251 @@
+#include "platform/app/App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/app/Backend.h"
+#include "platform/app/EngineSystems.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Assets.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/io/Resources.h"
+#include "platform/prefs/Prefs.h"
+
+std::unique_ptr<Backend> CreateWindowBackend(const Options& o, std::string* error);
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+long PeakRssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+}  // namespace
+
+std::chrono::steady_clock::time_point App::ProcessStart() {
+    static const auto start = Clock::now();
+    return start;
+}
+
+App::App(Options options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {
+    ProcessStart();
+}
+
+App::~App() {
+    scene_.reset();
+    Prefs::Use(nullptr);
+    Audio::Use(nullptr);
+}
+
+bool App::Start(std::string* error) {
+    paths_ = Paths::Resolve(options_.dataDir, options_.contentDir);
+    if (!Paths::EnsurePersistentDataPath(paths_)) {
+        *error = "cannot create the data directory " + paths_.persistentDataPath;
+        return false;
+    }
+    Resources::SetRoot(paths_.contentDir);
+    prefs_ = std::make_unique<Preferences>();
+    prefs_->Open(Paths::JoinPath(paths_.persistentDataPath, "prefs.sqlite"));
+    Prefs::Use(prefs_.get());
+
+    audio_ = CreateAudioDevice(options_.headless);
+    Audio::Use(audio_.get());
+
+    if (options_.headless) {
+        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+    } else {
+        backend_ = CreateWindowBackend(options_, error);
+        if (!backend_) return false;
+    }
+
+    Random::Seed(options_.seed);
+    Time::Reset();
+    Input::Reset();
+    EngineSystems::RegisterTypes();
+    EngineSystems::RegisterAssetLoaders(paths_.contentDir);
+    if (hooks_.registerTypes) hooks_.registerTypes();
+
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<Automation>();
+        if (!script_->Load(options_.script, error)) return false;
+    }
+
+    scene_ = std::make_unique<Scene>();
+    EngineSystems::SetScreen(*scene_, backend_->Width(), backend_->Height());
+    const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
+    try {
+        scene_->LoadFile(scenePath, paths_.contentDir);
+    } catch (const ContentError& e) {
+        *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void App::Frame(float dt) {
+    const auto t0 = Clock::now();
+    Time::BeginFrame(dt);
+    Input::BeginFrame();
+    EngineSystems::DispatchPointer(*scene_);
+    scene_->RunStarts();
+
+    const auto t1 = Clock::now();
+    physicsAccumulator_ += Time::DeltaTime();
+    while (physicsAccumulator_ >= Time::kFixedStep - 1e-6f) {
+        physicsAccumulator_ -= Time::kFixedStep;
+        Time::SetInPhysics(true);
+        scene_->RunPhysicsStep();
+        EngineSystems::StepPhysics(*scene_);
+        Time::SetInPhysics(false);
+    }
+    const auto t2 = Clock::now();
+
+    scene_->RunFrame();
+    scene_->RunRoutines(WaitKind::Seconds);
+    const auto t3 = Clock::now();
+    backend_->Render(*scene_);
+    const auto t4 = Clock::now();
+    scene_->RunRoutines(WaitKind::EndOfFrame);
+    scene_->FlushDestroyed();
+    audio_->Update(Time::DeltaTime());
+    const auto t5 = Clock::now();
+    times_.push_back({Ms(t0, t1) + Ms(t2, t3) + Ms(t4, t5), Ms(t1, t2), Ms(t3, t4)});
+}
+
+int App::Run() {
+    if (options_.help) {
+        std::fputs(Options::Usage(), stdout);
+        return 0;
+    }
+    std::string error;
+    if (!Start(&error)) {
+        std::fprintf(stderr, "globetrot: %s\n", error.c_str());
+        return 1;
+    }
+
+    Automation::Hooks ah;
+    ah.screenSize = {static_cast<float>(backend_->Width()), static_cast<float>(backend_->Height())};
+    ah.findButton = [this](const std::string& t) { return EngineSystems::FindButton(*scene_, t); };
+    ah.isPlaying = hooks_.isPlaying;
+    ah.isActive = [this](const std::string& n) { return scene_->Find(n) != nullptr; };
+    ah.dump = [this](const std::string& p) { return WriteDump(p); };
+    ah.screenshot = [this](const std::string& p) {
+        std::string err;
+        if (backend_->Screenshot(p, &err)) return true;
+        Log::Error(err);
+        return false;
+    };
+
+    int exitCode = 0;
+    long frames = 0;
+    bool running = true;
+    while (running) {
+        if (!backend_->PollEvents()) break;
+        if (backend_->Paused()) {
+            // In the background: no frames and no game time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            backend_->FrameTime();
+            continue;
+        }
+        if (script_) {
+            const auto st = script_->Step(ah);
+            if (st == Automation::Status::Failed) {
+                std::fprintf(stderr, "globetrot: %s\n", script_->Error().c_str());
+                exitCode = 3;
+                break;
+            }
+            if (st == Automation::Status::Quit || st == Automation::Status::Finished) break;
+        }
+        if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame();
+        const float dt = backend_->FrameTime();
+        Frame(dt);
+        if (startupMs_ < 0) startupMs_ = Ms(ProcessStart(), Clock::now());
+        backend_->Present();
+        ++frames;
+        if (options_.frames >= 0 && frames >= options_.frames) running = false;
+    }
+
+    if (!options_.screenshot.empty()) {
+        std::string err;
+        if (!backend_->Screenshot(options_.screenshot, &err)) {
+            std::fprintf(stderr, "globetrot: %s\n", err.c_str());
+            if (exitCode == 0) exitCode = 1;
+        }
+    }
+    if (!options_.dump.empty() && !WriteDump(options_.dump)) {
+        std::fprintf(stderr, "globetrot: cannot write %s\n", options_.dump.c_str());
+        if (exitCode == 0) exitCode = 1;
+    }
+    if (options_.stats) PrintStats();
+    return exitCode;
+}
+
+nlohmann::json App::Dump() const {
+    nlohmann::json d;
+    d["frame"] = Time::FrameCount();
+    d["time"] = Time::Now();
+    nlohmann::json prefs = nlohmann::json::object();
+    if (prefs_)
+        for (const auto& e : prefs_->All()) {
+            nlohmann::json v;
+            std::visit([&](const auto& x) { v = x; }, e.value);
+            prefs[e.key] = {{"type", Preferences::TypeName(e.type)}, {"value", v}};
+        }
+    d["prefs"] = prefs;
+    d["saves"] = nlohmann::json::object();
+    d["game"] = nullptr;
+    d["ball"] = nullptr;
+    d["planet"] = nullptr;
+    if (scene_) EngineSystems::FillUiDump(*scene_, d);
+    if (hooks_.fillDump) hooks_.fillDump(d);
+    nlohmann::json log = nlohmann::json::array();
+    for (const auto& l : Log::Lines()) log.push_back({{"level", Log::LevelName(l.level)}, {"text", l.text}});
+    d["log"] = log;
+    return d;
+}
+
+bool App::WriteDump(const std::string& path) const {
+    std::ofstream out(path);
+    if (!out) return false;
+    out << Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return static_cast<bool>(out);
+}
+
+void App::PrintStats() const {
+    auto summarize = [&](auto pick, double& mean, double& p99) {
+        std::vector<double> v;
+        for (const auto& t : times_) v.push_back(pick(t));
+        if (v.empty()) return;
+        double sum = 0;
+        for (double x : v) sum += x;
+        mean = sum / v.size();
+        std::sort(v.begin(), v.end());
+        p99 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
+    };
+    double lm = 0, lp = 0, pm = 0, pp = 0, rm = 0, rp = 0, tm = 0, tp = 0;
+    summarize([](const FrameTimes& t) { return t.logic; }, lm, lp);
+    summarize([](const FrameTimes& t) { return t.physics; }, pm, pp);
+    summarize([](const FrameTimes& t) { return t.render; }, rm, rp);
+    summarize([](const FrameTimes& t) { return t.logic + t.physics + t.render; }, tm, tp);
+    std::printf("startup to first frame: %.1f ms\n", startupMs_);
+    std::printf("frames: %zu\n", times_.size());
+    std::printf("frame time mean %.3f ms, p99 %.3f ms\n", tm, tp);
+    std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
+    std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);
+    std::printf("  render  mean %.3f ms, p99 %.3f ms\n", rm, rp);
+    std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
+    std::printf("peak resident memory: %.1f MB\n", PeakRssKb() / 1024.0);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The executable's frame loop: options, services, the scene, automation,
+// the state dump and the figures of --stats.
+//
+// One frame: read input -> fixed physics steps of 0.02 s for the elapsed
+// time (each: OnPhysicsStep hooks, the physics step, contact callbacks) ->
+// OnFrame hooks -> routines waiting for time or the next frame -> render ->
+// routines waiting for the end of the frame -> deferred destruction.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/Automation.h"
+#include "platform/app/Options.h"
+#include "platform/io/AppPaths.h"
+
+class Scene;
+class Preferences;
+class AudioDevice;
+class Backend;
+
+// What the game adds to the engine: its component types, its parts of the
+// state dump, the run state for scripts and a pilot for --autoplay.
+struct GameHooks {
+    std::function<void()> registerTypes;
+    std::function<void(nlohmann::json& dump)> fillDump;
+    std::function<std::optional<bool>()> isPlaying;
+    std::function<void()> autopilotFrame;  // called at the start of each frame with --autoplay
+};
+
+class App {
+public:
+    App(Options options, GameHooks hooks);
+    ~App();
+
+    // Returns the process exit code: 0, 1 for start-up failures, 3 for a
+    // failed automation command.
+    int Run();
+
+    Scene& GetScene() { return *scene_; }
+    const AppPaths& Paths() const { return paths_; }
+    nlohmann::json Dump() const;
+    bool WriteDump(const std::string& path) const;
+
+    static std::chrono::steady_clock::time_point ProcessStart();
+
+private:
+    bool Start(std::string* error);
+    void Frame(float dt);
+    void PrintStats() const;
+
+    Options options_;
+    GameHooks hooks_;
+    AppPaths paths_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Automation> script_;
+    float physicsAccumulator_ = 0;
+
+    struct FrameTimes {
+        double logic = 0, physics = 0, render = 0;
+    };
+    std::vector<FrameTimes> times_;
+    double startupMs_ = -1;
+};

@@ -1,0 +1,247 @@
+#include "platform/app/Automation.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+bool ToFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return *end == '\0';
+}
+
+bool ToLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+// "1.5s" -> seconds, "30f" -> frames.
+bool ParseDuration(const std::string& s, bool& frames, float& value) {
+    if (s.size() < 2) return false;
+    const char unit = s.back();
+    if (unit != 's' && unit != 'f') return false;
+    frames = unit == 'f';
+    if (!ToFloat(s.substr(0, s.size() - 1), value) || value < 0) return false;
+    return !frames || value == static_cast<float>(static_cast<long>(value));
+}
+
+constexpr int kScriptFinger = 0;
+}  // namespace
+
+bool Automation::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = path + ": cannot read the script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), path, error);
+}
+
+bool Automation::LoadText(const std::string& text, const std::string& name, std::string* error) {
+    name_ = name;
+    commands_.clear();
+    pc_ = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw;
+        if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        Command c;
+        c.line = lineNo;
+        std::istringstream ls(line);
+        ls >> c.op;
+        std::string w;
+        while (ls >> w) c.args.push_back(w);
+        c.rest = Trim(line.substr(c.op.size()));
+        auto bad = [&](const std::string& why) {
+            *error = name + ":" + std::to_string(lineNo) + ": " + why + ": " + line;
+            return false;
+        };
+        bool frames;
+        float f;
+        long n;
+        if (c.op == "wait") {
+            if (c.args.size() != 1 || !ParseDuration(c.args[0], frames, f)) return bad("wait takes 1.5s or 30f");
+        } else if (c.op == "tap") {
+            if (c.rest.empty()) return bad("tap takes the name or label of a button");
+        } else if (c.op == "drag") {
+            if (c.args.size() != 2 || !ToFloat(c.args[0], f) || !ToLong(c.args[1], n) || n < 1)
+                return bad("drag takes DX FRAMES");
+        } else if (c.op == "touch") {
+            const bool ok = (c.args.size() == 3 && (c.args[0] == "down" || c.args[0] == "move") && ToFloat(c.args[1], f) &&
+                             ToFloat(c.args[2], f)) ||
+                            (c.args.size() == 1 && c.args[0] == "up");
+            if (!ok) return bad("touch takes down X Y, move DX DY or up");
+        } else if (c.op == "key") {
+            if (c.args.size() != 1 || Input::KeyFromName(c.args[0]) == Key::None) return bad("unknown key");
+        } else if (c.op == "until") {
+            size_t cond = 1;
+            if (c.args.empty()) return bad("until takes playing, stopped or active NAME");
+            if (c.args[0] == "active") {
+                if (c.args.size() < 2) return bad("until active takes a name");
+                // A name may have spaces; a last word like "10s" is the timeout.
+                cond = c.args.size();
+                if (c.args.size() >= 3 && ParseDuration(c.args.back(), frames, f)) cond = c.args.size() - 1;
+            } else if (c.args[0] != "playing" && c.args[0] != "stopped") {
+                return bad("until takes playing, stopped or active NAME");
+            }
+            if (c.args.size() > cond + (c.args[0] == "active" ? 0 : 1)) return bad("too many words");
+            if (c.args[0] != "active" && c.args.size() == 2 && !ParseDuration(c.args[1], frames, f))
+                return bad("bad timeout");
+        } else if (c.op == "dump" || c.op == "screenshot") {
+            if (c.args.size() != 1) return bad(c.op + " takes a file name");
+        } else if (c.op == "quit") {
+            if (!c.args.empty()) return bad("quit takes nothing");
+        } else {
+            return bad("unknown command");
+        }
+        commands_.push_back(c);
+    }
+    return true;
+}
+
+Automation::Status Automation::Fail(const Command& c, const std::string& why) {
+    error_ = name_ + ":" + std::to_string(c.line) + ": " + why;
+    return Status::Failed;
+}
+
+Automation::Status Automation::Step(const Hooks& h) {
+    while (pc_ < commands_.size()) {
+        const Command& c = commands_[pc_];
+        const bool first = !started_;
+        started_ = true;
+        auto next = [&] {
+            ++pc_;
+            started_ = false;
+        };
+        if (c.op == "wait") {
+            bool frames;
+            float v;
+            ParseDuration(c.args[0], frames, v);
+            if (first) {
+                framesLeft_ = static_cast<long>(v);
+                until_ = Time::Now() + v;
+            }
+            if (frames ? framesLeft_-- > 0 : Time::Now() < until_ - 1e-6) return Status::Running;
+            next();
+        } else if (c.op == "tap") {
+            if (first) {
+                auto at = h.findButton ? h.findButton(c.rest) : std::nullopt;
+                if (!at) return Fail(c, "no active, interactable button '" + c.rest + "'");
+                finger_ = *at;
+                Input::FingerDown(kScriptFinger, finger_);
+                return Status::Running;
+            }
+            Input::FingerUp(kScriptFinger, finger_);
+            next();
+            return Status::Running;
+        } else if (c.op == "drag") {
+            float dx;
+            long n;
+            ToFloat(c.args[0], dx);
+            ToLong(c.args[1], n);
+            if (first) {
+                finger_ = h.screenSize * 0.5f;
+                Input::FingerDown(kScriptFinger, finger_);
+                dragFrames_ = static_cast<int>(n);
+                return Status::Running;
+            }
+            if (dragFrames_-- > 0) {
+                finger_.x += dx;
+                Input::FingerMove(kScriptFinger, finger_);
+                return Status::Running;
+            }
+            Input::FingerUp(kScriptFinger, finger_);
+            next();
+            return Status::Running;
+        } else if (c.op == "touch") {
+            float a = 0, b = 0;
+            if (c.args[0] == "down") {
+                ToFloat(c.args[1], a);
+                ToFloat(c.args[2], b);
+                finger_ = {a, b};
+                Input::FingerDown(kScriptFinger, finger_);
+                fingerDown_ = true;
+            } else if (c.args[0] == "move") {
+                if (!fingerDown_) return Fail(c, "touch move without touch down");
+                ToFloat(c.args[1], a);
+                ToFloat(c.args[2], b);
+                finger_ += glm::vec2(a, b);
+                Input::FingerMove(kScriptFinger, finger_);
+            } else {
+                if (!fingerDown_) return Fail(c, "touch up without touch down");
+                Input::FingerUp(kScriptFinger, finger_);
+                fingerDown_ = false;
+            }
+            next();
+            return Status::Running;
+        } else if (c.op == "key") {
+            Input::PressKey(Input::KeyFromName(c.args[0]));
+            next();
+            return Status::Running;
+        } else if (c.op == "until") {
+            float timeout = 60;
+            bool frames = false;
+            std::string name;
+            if (c.args[0] == "active") {
+                size_t last = c.args.size();
+                float f;
+                if (c.args.size() >= 3 && ParseDuration(c.args.back(), frames, f)) {
+                    timeout = f;
+                    --last;
+                }
+                for (size_t i = 1; i < last; ++i) name += (i > 1 ? " " : "") + c.args[i];
+            } else if (c.args.size() == 2) {
+                ParseDuration(c.args[1], frames, timeout);
+            }
+            if (frames) timeout /= 60.0f;
+            if (first) deadline_ = Time::Now() + timeout;
+            bool met = false;
+            if (c.args[0] == "active") {
+                met = h.isActive && h.isActive(name);
+            } else {
+                auto p = h.isPlaying ? h.isPlaying() : std::nullopt;
+                if (!p) return Fail(c, "the game has no run state to wait for");
+                met = *p == (c.args[0] == "playing");
+            }
+            if (met) {
+                next();
+                continue;
+            }
+            if (Time::Now() >= deadline_) return Fail(c, "timed out waiting for " + c.rest);
+            return Status::Running;
+        } else if (c.op == "dump") {
+            if (!h.dump || !h.dump(c.args[0])) return Fail(c, "cannot write the dump to " + c.args[0]);
+            next();
+        } else if (c.op == "screenshot") {
+            if (!h.screenshot || !h.screenshot(c.args[0]))
+                return Fail(c, "cannot take a screenshot (headless runs have no renderer; use SDL_VIDEODRIVER=offscreen)");
+            next();
+        } else if (c.op == "quit") {
+            next();
+            return Status::Quit;
+        }
+    }
+    return Status::Finished;
+}

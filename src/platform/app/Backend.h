@@ -1,0 +1,39 @@
+#pragma once
+// Where frames come from and go to: a window with GL, or nothing at all.
+#include <string>
+
+class Scene;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Pumps events into Input. Returns false when the player closed the window.
+    virtual bool PollEvents() = 0;
+    // Seconds since the last frame; headless runs always give 1/60.
+    virtual float FrameTime() = 0;
+    // While the app is in the background no frames run.
+    virtual bool Paused() const { return false; }
+    virtual void Render(Scene& scene) = 0;
+    virtual void Present() {}
+    virtual bool Screenshot(const std::string& path, std::string* error) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual int DrawCalls() const { return 0; }
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(int w, int h) : w_(w), h_(h) {}
+    bool PollEvents() override { return true; }
+    float FrameTime() override { return 1.0f / 60.0f; }
+    void Render(Scene&) override {}
+    bool Screenshot(const std::string&, std::string* error) override {
+        *error = "headless runs have no renderer; run without --headless (SDL_VIDEODRIVER=offscreen needs no display)";
+        return false;
+    }
+    int Width() const override { return w_; }
+    int Height() const override { return h_; }
+
+private:
+    int w_, h_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The engine modules as the frame loop sees them: type registration, asset
+// loaders, and the per-frame work of physics and the user interface.
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+class Scene;
+
+namespace EngineSystems {
+void RegisterTypes();
+void RegisterAssetLoaders(const std::string& contentDir);
+// The screen size in pixels (the canvas scales to it).
+void SetScreen(Scene& scene, int width, int height);
+// Fingers reach the widgets as well as the game's touch list.
+void DispatchPointer(Scene& scene);
+// One fixed step: colliders follow their transforms, Bullet steps, bodies
+// write back, contact callbacks run.
+void StepPhysics(Scene& scene);
+// Active screens, labels and buttons for the state dump.
+void FillUiDump(Scene& scene, nlohmann::json& dump);
+// The centre of the topmost active, interactable button with that object
+// name or label text (exact, then ignoring case), in screen pixels.
+std::optional<glm::vec2> FindButton(Scene& scene, const std::string& text);
+}  // namespace EngineSystems

@@ -1,0 +1,87 @@
+#include "platform/app/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+const char* Options::Usage() {
+    return "usage: globetrot [flags]\n"
+           "  --headless           no window, no GL, silent audio, fixed 1/60 s frames\n"
+           "  --data-dir DIR       where progress is kept (default $XDG_DATA_HOME/globetrot)\n"
+           "  --content DIR        the content directory (default: content/ next to the executable)\n"
+           "  --seed N             seed of the random generator\n"
+           "  --device NAME        simulated phone screen and safe area (see --device list)\n"
+           "  --frames N           stop after N frames\n"
+           "  --script FILE        run an automation script\n"
+           "  --autoplay           a built-in pilot plays\n"
+           "  --screenshot FILE    write a PNG of the last frame\n"
+           "  --dump FILE          write the state as JSON when the program ends\n"
+           "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
+           "  --stats              print start-up time, frame times and peak memory at exit\n"
+           "  --size WxH           window (or offscreen) size in pixels\n";
+}
+
+namespace {
+bool ParseLong(const char* s, long& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string Options::Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)flag;
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
+                   a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
+                   a == "--size") {
+            const char* v = value(a.c_str());
+            if (!v) return a + " needs a value";
+            if (a == "--data-dir") o.dataDir = v;
+            else if (a == "--content") o.contentDir = v;
+            else if (a == "--device") o.device = v;
+            else if (a == "--script") o.script = v;
+            else if (a == "--screenshot") o.screenshot = v;
+            else if (a == "--dump") o.dump = v;
+            else if (a == "--ads") {
+                o.ads = v;
+                if (o.ads != "finished" && o.ads != "skipped" && o.ads != "failed")
+                    return "--ads takes finished, skipped or failed, not '" + o.ads + "'";
+            } else if (a == "--seed") {
+                long n;
+                if (!ParseLong(v, n) || n < 0 || n > 0xFFFFFFFFL) return "--seed takes a number, not '" + std::string(v) + "'";
+                o.seed = static_cast<uint32_t>(n);
+                o.seedGiven = true;
+            } else if (a == "--frames") {
+                long n;
+                if (!ParseLong(v, n) || n < 0) return "--frames takes a count, not '" + std::string(v) + "'";
+                o.frames = n;
+            } else if (a == "--size") {
+                int w = 0, h = 0;
+                if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+                    return "--size takes WxH, for example 1080x1920";
+                o.width = w;
+                o.height = h;
+            }
+        } else {
+            return "unknown flag '" + a + "'";
+        }
+    }
+    return "";
+}

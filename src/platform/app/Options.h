@@ -1,0 +1,26 @@
+#pragma once
+// Command-line flags of the executable.
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    uint32_t seed = 1;
+    bool seedGiven = false;
+    std::string device;
+    long frames = -1;  // stop after this many frames; -1 runs until quit
+    std::string script;
+    bool autoplay = false;
+    std::string screenshot;
+    std::string dump;
+    std::string ads;  // finished | skipped | failed, or empty for the simulated overlay
+    bool stats = false;
+    bool help = false;
+    int width = 540, height = 960;
+
+    // Returns an error message, or empty on success.
+    static std::string Parse(int argc, char** argv, Options& out);
+    static const char* Usage();
+};

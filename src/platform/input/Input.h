@@ -1,0 +1,55 @@
+#pragma once
+// Touches and keys, as the game reads them once per frame. The window feeds
+// SDL events (the mouse acts as one finger), headless runs feed the
+// automation script; both go through the same queue, so the game cannot tell
+// them apart.
+#include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0};       // screen pixels, origin bottom-left
+    glm::vec2 deltaPosition{0};  // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { None, A, D, N, R, S, Escape, Space, Enter, Left, Right, Up, Down, F12 };
+
+class Input {
+public:
+    // Game side.
+    static int TouchCount() { return static_cast<int>(touches_.size()); }
+    static const Touch& GetTouch(int index) { return touches_.at(static_cast<size_t>(index)); }
+    static const std::vector<Touch>& Touches() { return touches_; }
+    static bool GetKeyDown(Key k);
+
+    // Feeding side: raw events between frames.
+    static void FingerDown(int id, glm::vec2 pos);
+    static void FingerMove(int id, glm::vec2 pos);
+    static void FingerUp(int id, glm::vec2 pos, bool canceled = false);
+    static void PressKey(Key k);
+
+    // Turns the queued events into this frame's touches and keys.
+    static void BeginFrame();
+    static void Reset();
+
+    static Key KeyFromName(const std::string& name);
+
+private:
+    struct Finger {
+        int id;
+        glm::vec2 pos;
+        glm::vec2 lastPos;
+        bool down = true;
+        bool began = true;
+        bool canceled = false;
+        bool ended = false;
+    };
+    static inline std::vector<Finger> fingers_;
+    static inline std::vector<Touch> touches_;
+    static inline std::vector<Key> queuedKeys_;
+    static inline std::vector<Key> keysDown_;
+};

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End-to-end checks of the executable: headless dump, bad input, offscreen screenshot.
+set -u
+game="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+
+"$game" --headless --frames 120 --data-dir "$tmp/d" --dump "$tmp/out.json" >/dev/null 2>&1
+check "headless run exits 0" "[ $? -eq 0 ]"
+check "dump is JSON with the top-level keys" \
+  "python3 -c 'import json,sys; d=json.load(open(\"$tmp/out.json\")); sys.exit(0 if all(k in d for k in [\"frame\",\"time\",\"prefs\",\"saves\",\"game\",\"ball\",\"planet\",\"active\",\"labels\",\"buttons\",\"log\"]) else 1)'"
+check "prefs.sqlite has the prefs table" \
+  "python3 -c 'import sqlite3,sys; c=sqlite3.connect(\"$tmp/d/files/prefs.sqlite\"); sys.exit(0 if c.execute(\"select count(*) from sqlite_master where name=\\\"prefs\\\"\").fetchone()[0]==1 else 1)'"
+
+"$game" --headless --bogus >/dev/null 2>&1
+check "unknown flag exits 2" "[ $? -eq 2 ]"
+
+mkdir -p "$tmp/badcontent/scenes"
+echo '{ "objects": [ {"name": "X", "components": [ {"type": "NoSuchThing"} ] } ] }' > "$tmp/badcontent/scenes/main.scene.json"
+out=$("$game" --headless --frames 1 --data-dir "$tmp/d" --content "$tmp/badcontent" 2>&1)
+rc=$?
+check "unknown component type fails with its name" "[ $rc -ne 0 ] && echo \"\$out\" | grep -q NoSuchThing"
+
+echo '{ "objects": [ ' > "$tmp/badcontent/scenes/main.scene.json"
+"$game" --headless --frames 1 --data-dir "$tmp/d" --content "$tmp/badcontent" >/dev/null 2>&1
+check "malformed scene fails" "[ $? -ne 0 ]"
+
+printf 'wait 5f\nfly away\n' > "$tmp/bad.script"
+out=$("$game" --headless --data-dir "$tmp/d" --script "$tmp/bad.script" 2>&1)
+rc=$?
+check "bad script line fails and names the line" "[ $rc -ne 0 ] && echo \"\$out\" | grep -q ':2:'"
+
+printf 'wait 5f\ntap NoSuchButton\n' > "$tmp/tap.script"
+"$game" --headless --data-dir "$tmp/d" --script "$tmp/tap.script" >/dev/null 2>&1
+check "a command that cannot be carried out exits 3" "[ $? -eq 3 ]"
+
+SDL_VIDEODRIVER=offscreen "$game" --frames 30 --data-dir "$tmp/d" --screenshot "$tmp/s.png" >/dev/null 2>&1
+rc=$?
+check "offscreen screenshot" "[ $rc -eq 0 ] && [ -s $tmp/s.png ]"
+check "screenshot is 540x960 and not one flat colour" \
+  "python3 - \"$tmp/s.png\" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+w, h = struct.unpack('>II', data[16:24])
+if (w, h) != (540, 960): sys.exit(1)
+# Gather IDAT, inflate, and look for more than one distinct pixel row.
+pos, idat = 8, b''
+while pos < len(data):
+    n = struct.unpack('>I', data[pos:pos+4])[0]; t = data[pos+4:pos+8]
+    if t == b'IDAT': idat += data[pos+8:pos+8+n]
+    pos += 12 + n
+raw = zlib.decompress(idat)
+stride = len(raw) // h
+rows = set(raw[i*stride+1:(i+1)*stride] for i in range(0, h, 37))
+sys.exit(0 if len(rows) > 1 else 1)
+PY"
+
+exit $fail
