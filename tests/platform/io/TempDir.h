@@ -3,6 +3,7 @@
 // plus the small file helpers the io and prefs tests share.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,7 @@ public:
     TempDir() {
         std::error_code ec;
         std::string base = std::filesystem::temp_directory_path(ec).string();
-        if (ec || base.empty()) base = "/tmp";
+        if (ec || base.empty()) base = P_tmpdir;
         std::string tmpl = base + "/gt_test_XXXXXX";
         if (::mkdtemp(tmpl.data())) path_ = tmpl;
         EXPECT_FALSE(path_.empty()) << "mkdtemp failed under " << base;

@@ -1,0 +1,221 @@
+#include "platform/audio/AudioClip.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+bool SetError(std::string* error, const std::string& name, const std::string& text) {
+    if (error) *error = "audio clip '" + name + "': " + text;
+    return false;
+}
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr int kMaxSampleRate = 384000;
+
+struct Format {
+    int channels = 0;
+    int sampleRate = 0;
+    int bits = 0;
+};
+
+// Checks a fmt chunk body; returns false with the reason in *why.
+bool ReadFormat(const std::uint8_t* p, std::uint32_t size, Format* out, std::string* why) {
+    if (size < 16) {
+        *why = "fmt chunk is " + std::to_string(size) + " bytes, needs at least 16";
+        return false;
+    }
+    std::uint16_t tag = ReadU16(p);
+    const int channels = ReadU16(p + 2);
+    const std::uint32_t rate = ReadU32(p + 4);
+    const int blockAlign = ReadU16(p + 12);
+    const int bits = ReadU16(p + 14);
+    if (tag == kFormatExtensible) {
+        // The sub-format GUID starts with the real format tag.
+        if (size < 40) {
+            *why = "extensible fmt chunk is " + std::to_string(size) + " bytes, needs 40";
+            return false;
+        }
+        tag = ReadU16(p + 24);
+    }
+    if (tag != kFormatPcm) {
+        *why = "format " + std::to_string(tag) + " is not PCM";
+        return false;
+    }
+    if (channels != 1 && channels != 2) {
+        *why = std::to_string(channels) + " channels (only mono and stereo are supported)";
+        return false;
+    }
+    if (bits != 8 && bits != 16) {
+        *why = std::to_string(bits) + " bits per sample (only 8 and 16 are supported)";
+        return false;
+    }
+    if (rate == 0 || rate > std::uint32_t(kMaxSampleRate)) {
+        *why = "sample rate " + std::to_string(rate) + " is out of range";
+        return false;
+    }
+    if (blockAlign != channels * bits / 8) {
+        *why = "block align " + std::to_string(blockAlign) + " does not match " +
+               std::to_string(channels) + " channels of " + std::to_string(bits) + " bits";
+        return false;
+    }
+    out->channels = channels;
+    out->sampleRate = int(rate);
+    out->bits = bits;
+    return true;
+}
+
+std::string StemOf(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+std::size_t AudioClip::FrameCount() const {
+    return channels_ > 0 ? samples_.size() / std::size_t(channels_) : 0;
+}
+
+float AudioClip::Duration() const {
+    return sampleRate_ > 0 ? float(double(FrameCount()) / sampleRate_) : 0.0f;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int sampleRate, int channels,
+                                                  std::vector<std::int16_t> samples) {
+    if (sampleRate <= 0 || sampleRate > kMaxSampleRate || (channels != 1 && channels != 2)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = name;
+    clip->sampleRate_ = sampleRate;
+    clip->channels_ = channels;
+    clip->samples_ = std::move(samples);
+    clip->samples_.resize(clip->samples_.size() - clip->samples_.size() % std::size_t(channels));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Parse(const std::string& name, const std::uint8_t* data,
+                                            std::size_t size, std::string* error) {
+    if (!data && size > 0) {
+        SetError(error, name, "no data");
+        return nullptr;
+    }
+    if (size < 12) {
+        SetError(error, name, "file is " + std::to_string(size) + " bytes, too short for a RIFF header");
+        return nullptr;
+    }
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        SetError(error, name, "not a RIFF/WAVE file");
+        return nullptr;
+    }
+    // Writers often get the RIFF size wrong; trust it only to shorten the walk.
+    std::size_t end = size;
+    const std::uint64_t riffEnd = std::uint64_t(ReadU32(data + 4)) + 8;
+    if (riffEnd >= 12 && riffEnd < end) end = std::size_t(riffEnd);
+
+    std::optional<Format> format;
+    const std::uint8_t* pcm = nullptr;
+    std::size_t pcmBytes = 0;
+    std::size_t pos = 12;
+    while (pos < end) {
+        if (end - pos < 8) {
+            SetError(error, name, "truncated chunk header at byte " + std::to_string(pos));
+            return nullptr;
+        }
+        const std::uint8_t* header = data + pos;
+        const std::uint32_t chunkSize = ReadU32(header + 4);
+        const std::size_t bodyAt = pos + 8;
+        const std::string id(reinterpret_cast<const char*>(header), 4);
+        if (chunkSize > end - bodyAt) {
+            SetError(error, name,
+                     "chunk '" + id + "' claims " + std::to_string(chunkSize) + " bytes but only " +
+                         std::to_string(end - bodyAt) + " remain");
+            return nullptr;
+        }
+        if (id == "fmt ") {
+            if (format) {
+                SetError(error, name, "more than one fmt chunk");
+                return nullptr;
+            }
+            Format f;
+            std::string why;
+            if (!ReadFormat(data + bodyAt, chunkSize, &f, &why)) {
+                SetError(error, name, why);
+                return nullptr;
+            }
+            format = f;
+        } else if (id == "data") {
+            if (pcm) {
+                SetError(error, name, "more than one data chunk");
+                return nullptr;
+            }
+            if (!format) {
+                SetError(error, name, "data chunk comes before the fmt chunk");
+                return nullptr;
+            }
+            pcm = data + bodyAt;
+            pcmBytes = chunkSize;
+        }
+        // Chunks are padded to an even length; a missing final pad byte is harmless.
+        const std::size_t next = bodyAt + std::size_t(chunkSize) + (chunkSize & 1u);
+        pos = next < end ? next : end;
+    }
+    if (!format) {
+        SetError(error, name, "no fmt chunk");
+        return nullptr;
+    }
+    if (!pcm) {
+        SetError(error, name, "no data chunk");
+        return nullptr;
+    }
+    const std::size_t frameBytes = std::size_t(format->channels * format->bits / 8);
+    const std::size_t frames = pcmBytes / frameBytes;  // a trailing partial frame is dropped
+    if (frames == 0) {
+        SetError(error, name, "data chunk holds no complete sample frame");
+        return nullptr;
+    }
+    const std::size_t count = frames * std::size_t(format->channels);
+    std::vector<std::int16_t> samples(count);
+    if (format->bits == 8) {
+        for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t((int(pcm[i]) - 128) * 256);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t(ReadU16(pcm + 2 * i));
+    }
+    auto clip = FromSamples(name, format->sampleRate, format->channels, std::move(samples));
+    clip->sourceBits_ = format->bits;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
+    const std::string name = StemOf(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, name, "cannot open '" + path + "'");
+        return nullptr;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length < 0) {
+        SetError(error, name, "cannot read the size of '" + path + "'");
+        return nullptr;
+    }
+    if (std::uint64_t(length) > kMaxFileBytes) {
+        SetError(error, name, "'" + path + "' is " + std::to_string(length) + " bytes, larger than the " +
+                                  std::to_string(kMaxFileBytes) + " allowed");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        SetError(error, name, "cannot read '" + path + "'");
+        return nullptr;
+    }
+    return Parse(name, bytes.data(), bytes.size(), error);
+}

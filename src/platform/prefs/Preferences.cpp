@@ -1,0 +1,474 @@
+#include "platform/prefs/Preferences.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+#include "platform/core/Log.h"
+#include "platform/io/File.h"
+
+// Durability: the default rollback journal with synchronous=FULL. Each Set is
+// one small transaction and we write only a handful per level, so the cost of
+// a synced journal is nothing; in exchange the store is one self-contained file
+// (no -wal/-shm companions), which any sqlite3 shell opens as is and which
+// moves aside in one rename when it is damaged.
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value)";
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    std::string text = sqlite3_errstr(code);
+    if (db) {
+        const char* msg = sqlite3_errmsg(db);
+        if (msg && text != msg) text += std::string(" (") + msg + ")";
+    }
+    return text;
+}
+
+std::string ParentDir(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool BindText(sqlite3_stmt* s, int index, const std::string& key) {
+    if (key.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    return sqlite3_bind_text(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+// Runs one statement with no parameters and no wanted result; returns the code.
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Reads a column as one of our types. False when the stored value cannot be
+// that type (a hand-edited file, a number out of range): callers treat it as
+// absent.
+bool ReadValue(sqlite3_stmt* s, int col, Preferences::ValueType type, Preferences::Value& out) {
+    const int kind = sqlite3_column_type(s, col);
+    switch (type) {
+        case Preferences::ValueType::Int: {
+            if (kind != SQLITE_INTEGER) return false;
+            const sqlite3_int64 v = sqlite3_column_int64(s, col);
+            if (v < INT_MIN || v > INT_MAX) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        case Preferences::ValueType::Float: {
+            // NaN cannot be stored as a SQLite REAL (it becomes NULL), so NULL reads back as NaN.
+            if (kind == SQLITE_NULL) {
+                out = std::numeric_limits<float>::quiet_NaN();
+                return true;
+            }
+            if (kind != SQLITE_FLOAT && kind != SQLITE_INTEGER) return false;
+            const double d = sqlite3_column_double(s, col);
+            // Converting an out-of-range double to float is undefined; refuse it.
+            if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return false;
+            out = static_cast<float>(d);
+            return true;
+        }
+        case Preferences::ValueType::String: {
+            if (kind != SQLITE_TEXT) return false;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+            const int bytes = sqlite3_column_bytes(s, col);
+            out = std::string(text ? text : "", text ? static_cast<std::size_t>(bytes) : 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseType(sqlite3_stmt* s, int col, Preferences::ValueType& out) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    if (!text) return false;
+    const std::string t(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    if (t == "int") out = Preferences::ValueType::Int;
+    else if (t == "float") out = Preferences::ValueType::Float;
+    else if (t == "string") out = Preferences::ValueType::String;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+const char* Preferences::TypeName(ValueType type) {
+    switch (type) {
+        case ValueType::Int: return "int";
+        case ValueType::Float: return "float";
+        case ValueType::String: return "string";
+    }
+    return "?";
+}
+
+Preferences::~Preferences() { Close(); }
+
+void Preferences::Finalize() {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &all_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+}
+
+void Preferences::Close() {
+    Finalize();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    inMemory_ = false;
+    path_.clear();
+    warned_.clear();
+}
+
+bool Preferences::Open(const std::string& path) {
+    Close();
+    if (path.empty()) {
+        Log::Error("preferences: no file given; keeping them in memory for this session");
+        OpenMemory();
+        return false;
+    }
+    const std::string dir = ParentDir(path);
+    if (!dir.empty() && !File::MakeDirs(dir)) Log::Error("preferences: cannot create the folder " + dir);
+
+    std::string why;
+    OpenResult r = OpenFile(path, &why);
+    if (r == OpenResult::Damaged) {
+        Log::Error("preferences: " + path + " is damaged (" + why + "); moving it aside and starting afresh");
+        if (MoveAside(path)) {
+            r = OpenFile(path, &why);
+        } else {
+            r = OpenResult::Failed;
+            why = "the damaged file could not be moved aside";
+        }
+    }
+    if (r == OpenResult::Ok) {
+        path_ = path;
+        return true;
+    }
+    Log::Error("preferences: cannot use " + path + " (" + why + "); keeping them in memory for this session");
+    OpenMemory();
+    return false;
+}
+
+Preferences::OpenResult Preferences::OpenFile(const std::string& path, std::string* why) {
+    Finalize();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    inMemory_ = false;
+
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = ErrorText(db_, rc);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    OpenResult r = Prepare(why);
+    if (r != OpenResult::Ok) {
+        Finalize();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    return r;
+}
+
+bool Preferences::OpenMemory() {
+    Finalize();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    std::string why;
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        Prepare(&why) == OpenResult::Ok) {
+        inMemory_ = true;
+        return true;
+    }
+    Log::Error("preferences: cannot even open an in-memory store: " + why);
+    Finalize();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return false;
+}
+
+Preferences::OpenResult Preferences::Prepare(std::string* why) {
+    auto fail = [&](int code, const std::string& what) {
+        *why = what + ": " + ErrorText(db_, code);
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+
+    // The first real read of the file: a non-database or a broken header shows here.
+    int rc = Exec(db_, "PRAGMA journal_mode=DELETE");
+    if (rc != SQLITE_OK) return fail(rc, "cannot read the database");
+    rc = Exec(db_, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous mode");
+
+    // quick_check walks every page of our tiny file, so damage below the header
+    // is found now rather than on some later Set.
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot check the database");
+        rc = sqlite3_step(s);
+        std::string verdict;
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            verdict = t ? t : "";
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check the database");
+        if (verdict != "ok") {
+            *why = "integrity check failed: " + verdict;
+            return OpenResult::Damaged;
+        }
+    }
+
+    // Find our table; create it in a new file; judge it in an old one.
+    bool haveTable = false, haveOther = false;
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", -1, &s, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            (t && std::string(t) == "table" ? haveTable : haveOther) = true;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return fail(rc, "cannot read the schema");
+    }
+    if (haveOther && !haveTable) {
+        *why = "'prefs' exists but is not a table";
+        return OpenResult::Damaged;
+    }
+    if (!haveTable) {
+        rc = Exec(db_, kCreateTable);
+        if (rc != SQLITE_OK) return fail(rc, "cannot create the prefs table");
+    } else {
+        // An older or hand-made table is fine as long as it has our three
+        // columns and nothing else that an insert of those three would violate.
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info('prefs')",
+                                -1, &s, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot read the prefs table");
+        int found = 0;
+        bool blocking = false;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string name = n ? n : "";
+            if (name == "key" || name == "type" || name == "value") ++found;
+            else if (sqlite3_column_int(s, 1) != 0 && sqlite3_column_int(s, 2) != 0 && sqlite3_column_int(s, 3) == 0)
+                blocking = true;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return fail(rc, "cannot read the prefs table");
+        if (found != 3 || blocking) {
+            *why = "the prefs table has an unusable layout";
+            return OpenResult::Damaged;
+        }
+    }
+
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } const statements[] = {
+        {&select_, "SELECT type, value FROM prefs WHERE key = ?1"},
+        // An upsert needs key to be unique: preparing it is our check of that.
+        {&upsert_,
+         "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&all_, "SELECT key, type, value FROM prefs ORDER BY key COLLATE BINARY"},
+    };
+    for (const auto& st : statements) {
+        rc = sqlite3_prepare_v2(db_, st.sql, -1, st.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            const OpenResult r = fail(rc, "the prefs table cannot be used");
+            // A statement that does not fit the table means the layout is wrong, not the disk.
+            return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : r;
+        }
+    }
+    // The first query over the rows themselves.
+    rc = sqlite3_step(all_);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(all_);
+    sqlite3_reset(all_);
+    if (rc != SQLITE_DONE) return fail(rc, "cannot read the stored values");
+    return OpenResult::Ok;
+}
+
+bool Preferences::MoveAside(const std::string& path) {
+    std::string target = path + ".damaged";
+    for (int n = 1; File::Exists(target); ++n) {
+        if (n > 999) {
+            Log::Error("preferences: too many damaged copies beside " + path);
+            return false;
+        }
+        target = path + ".damaged." + std::to_string(n);
+    }
+    std::string err;
+    if (!File::Rename(path, target, &err)) {
+        Log::Error("preferences: " + err);
+        return false;
+    }
+    // A journal left by the damaged file would be played into the fresh one
+    // as if it were its own; it goes with the file it belongs to.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        if (File::Exists(path + side)) File::Rename(path + side, target + side, nullptr);
+    }
+    Log::Error("preferences: the damaged file was moved to " + target);
+    return true;
+}
+
+void Preferences::EnsureOpen() {
+    if (db_) return;
+    Log::Warning("preferences: used before Open; keeping them in memory for this session");
+    OpenMemory();
+}
+
+void Preferences::WarnOnce(const std::string& key, const std::string& text) {
+    if (warned_.insert(key).second) Log::Warning(text);
+}
+
+bool Preferences::Lookup(const std::string& key) {
+    EnsureOpen();
+    if (!select_) return false;
+    sqlite3_reset(select_);
+    if (!BindText(select_, 1, key)) return false;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Log::Error("preferences: cannot read '" + key + "': " + ErrorText(db_, rc));
+    sqlite3_reset(select_);
+    return false;
+}
+
+namespace {
+template <typename T>
+T GetTyped(Preferences::ValueType asked, const std::string& key, const T& def, sqlite3_stmt* s, bool found,
+           std::string& warning) {
+    if (!found) return def;
+    Preferences::ValueType stored;
+    Preferences::Value v;
+    if (!ParseType(s, 0, stored)) {
+        warning = "preferences: '" + key + "' has an unknown type; reading it as absent";
+    } else if (stored != asked) {
+        warning = "preferences: '" + key + "' is stored as " + Preferences::TypeName(stored) + ", read as " +
+                  Preferences::TypeName(asked) + "; giving the default";
+    } else if (!ReadValue(s, 1, asked, v)) {
+        warning = "preferences: '" + key + "' holds a value that is not a valid " +
+                  std::string(Preferences::TypeName(asked)) + "; giving the default";
+    } else {
+        sqlite3_reset(s);
+        return std::get<T>(v);
+    }
+    sqlite3_reset(s);
+    return def;
+}
+}  // namespace
+
+int Preferences::GetInt(const std::string& key, int def) {
+    const bool found = Lookup(key);  // opens the store first if need be
+    std::string warning;
+    const int v = GetTyped<int>(ValueType::Int, key, def, select_, found, warning);
+    if (!warning.empty()) WarnOnce(key, warning);
+    return v;
+}
+
+float Preferences::GetFloat(const std::string& key, float def) {
+    const bool found = Lookup(key);
+    std::string warning;
+    const float v = GetTyped<float>(ValueType::Float, key, def, select_, found, warning);
+    if (!warning.empty()) WarnOnce(key, warning);
+    return v;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& def) {
+    const bool found = Lookup(key);
+    std::string warning;
+    std::string v = GetTyped<std::string>(ValueType::String, key, def, select_, found, warning);
+    if (!warning.empty()) WarnOnce(key, warning);
+    return v;
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    const bool found = Lookup(key);
+    if (select_) sqlite3_reset(select_);
+    return found;
+}
+
+void Preferences::Write(const std::string& key, ValueType type, const Value& value) {
+    EnsureOpen();
+    if (!upsert_) {
+        Log::Error("preferences: no store; '" + key + "' was not saved");
+        return;
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    const char* typeName = TypeName(type);
+    bool ok = BindText(upsert_, 1, key) && sqlite3_bind_text(upsert_, 2, typeName, -1, SQLITE_STATIC) == SQLITE_OK;
+    if (ok) {
+        int rc = SQLITE_OK;
+        switch (type) {
+            case ValueType::Int: rc = sqlite3_bind_int64(upsert_, 3, std::get<int>(value)); break;
+            case ValueType::Float: {
+                // float -> double is exact, and so is the way back.
+                const float f = std::get<float>(value);
+                rc = std::isnan(f) ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_double(upsert_, 3, f);
+                break;
+            }
+            case ValueType::String: {
+                rc = BindText(upsert_, 3, std::get<std::string>(value)) ? SQLITE_OK : SQLITE_TOOBIG;
+                break;
+            }
+        }
+        ok = rc == SQLITE_OK;
+    }
+    const int rc = ok ? sqlite3_step(upsert_) : SQLITE_TOOBIG;
+    if (rc != SQLITE_DONE) Log::Error("preferences: cannot save '" + key + "': " + ErrorText(db_, rc));
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    // A new value starts a new story: a later mismatch on it is worth a warning again.
+    warned_.erase(key);
+}
+
+void Preferences::SetInt(const std::string& key, int value) { Write(key, ValueType::Int, value); }
+void Preferences::SetFloat(const std::string& key, float value) { Write(key, ValueType::Float, value); }
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    Write(key, ValueType::String, value);
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    EnsureOpen();
+    if (!delete_) return;
+    sqlite3_reset(delete_);
+    if (BindText(delete_, 1, key)) {
+        const int rc = sqlite3_step(delete_);
+        if (rc != SQLITE_DONE) Log::Error("preferences: cannot delete '" + key + "': " + ErrorText(db_, rc));
+    }
+    sqlite3_reset(delete_);
+}
+
+std::vector<Preferences::Entry> Preferences::All() {
+    std::vector<Entry> out;
+    EnsureOpen();
+    if (!all_) return out;
+    sqlite3_reset(all_);
+    int rc;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+        std::string key(k ? k : "", k ? static_cast<std::size_t>(sqlite3_column_bytes(all_, 0)) : 0);
+        Entry e{key, ValueType::Int, 0};
+        if (!ParseType(all_, 1, e.type) || !ReadValue(all_, 2, e.type, e.value)) {
+            WarnOnce(key, "preferences: '" + key + "' cannot be read; left out");
+            continue;
+        }
+        out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) Log::Error("preferences: cannot list the stored values: " + ErrorText(db_, rc));
+    sqlite3_reset(all_);
+    return out;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The persistent preferences store: typed int/float/string values by key, kept
+// in a SQLite file (the engine opens <persistent data dir>/prefs.sqlite) in
+//   prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value)
+// Every Set is its own committed transaction. Nothing here throws.
+//
+// Reads of an absent key give the caller's default (0, 0.0f, "" unless told
+// otherwise). A key read as another type than it was stored with gives the
+// default too, with one warning per key. Floats read back bit for bit.
+//
+// A damaged file is moved aside to prefs.sqlite.damaged (.damaged.1, .2, ...
+// if taken), logged as an error and replaced by an empty store; if no file can
+// be used at all the store lives in memory for the session.
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Preferences {
+public:
+    enum class ValueType { Int, Float, String };
+    using Value = std::variant<int, float, std::string>;
+
+    struct Entry {
+        std::string key;
+        ValueType type;
+        Value value;  // holds the alternative matching type
+    };
+
+    Preferences() = default;
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // Opens (creating the file and its folder if needed) the store at path,
+    // closing any store opened before. True when backed by a file, including a
+    // fresh one that replaced a damaged file; false when it fell back to memory.
+    // The store is usable either way.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    // True when the values will not outlive the session.
+    bool InMemory() const { return inMemory_; }
+    const std::string& Path() const { return path_; }
+
+    int GetInt(const std::string& key, int def = 0);
+    float GetFloat(const std::string& key, float def = 0);
+    std::string GetString(const std::string& key, const std::string& def = "");
+
+    // Stores (or replaces, whatever its old type) the value of key.
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key);
+    // Removes key; absent keys are fine.
+    void DeleteKey(const std::string& key);
+
+    // Every stored key in byte-wise key order, with its type and value. Rows a
+    // hand edit left unreadable are skipped with a warning.
+    std::vector<Entry> All();
+
+    static const char* TypeName(ValueType type);
+
+private:
+    enum class OpenResult { Ok, Damaged, Failed };
+    OpenResult OpenFile(const std::string& path, std::string* why);
+    bool OpenMemory();
+    OpenResult Prepare(std::string* why);
+    bool MoveAside(const std::string& path);
+    void EnsureOpen();
+    void Finalize();
+
+    // Binds key and runs the row lookup; true with the statement on the row.
+    bool Lookup(const std::string& key);
+    void Write(const std::string& key, ValueType type, const Value& value);
+    void WarnOnce(const std::string& key, const std::string& text);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
+    std::string path_;
+    bool inMemory_ = false;
+    std::set<std::string> warned_;
+};
