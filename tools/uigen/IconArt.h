@@ -1,0 +1,29 @@
+#pragma once
+// The coloured icons, 128 x 128 unless noted. Each has a darker outline and
+// a soft shadow so it reads on a light sky, a dark panel or a tinted button.
+#include "Raster.h"
+
+class IconArt {
+public:
+    static Raster Coin();
+    static Raster Star();
+    static Raster StarEmpty();
+    static Raster Lock();
+    static Raster SoundOn();
+    static Raster SoundOff();
+    static Raster Shield();
+    static Raster Play();
+    static Raster Back();
+    static Raster Next();
+    static Raster Replay();
+    static Raster Home();
+    static Raster Shop();
+    static Raster Levels();
+    static Raster Video();
+    static Raster Gift();
+    static Raster Hand();
+    static Raster ArrowsLeftRight();
+    static Raster Check();
+    static Raster Close();
+    static Raster Cloud();  // 256 x 128, plain white, no outline
+};
