@@ -1,0 +1,239 @@
+#include "SaveTool.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "AtomicFile.h"
+#include "platform/serial/Nrbf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Real saves are a few hundred bytes; refuse to pull anything big into memory.
+constexpr std::uintmax_t kMaxFileSize = 16u << 20;
+
+struct SaveFile {
+    const char* name;
+    NrbfKind kind;
+};
+
+constexpr SaveFile kSaveFiles[] = {
+    {"BiomeLock.save", NrbfKind::StringList},   {"EarthLock.save", NrbfKind::BoolArray},
+    {"DesertLock.save", NrbfKind::BoolArray},   {"FossilLock.save", NrbfKind::BoolArray},
+    {"CandyLock.save", NrbfKind::BoolArray},    {"EgyptLock.save", NrbfKind::BoolArray},
+    {"RacingLock.save", NrbfKind::BoolArray},   {"UnlockedSkins.save", NrbfKind::IntList},
+};
+
+constexpr std::size_t kLockEntries = 9;
+
+bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        error = "cannot read " + path.string() + ": " + ec.message();
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        error = path.string() + " is " + std::to_string(size) + " bytes, far too large for a save file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path.string();
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ParseBool(const std::string& text, bool& value) {
+    if (text == "1" || text == "true") return value = true, true;
+    if (text == "0" || text == "false") return value = false, true;
+    return false;
+}
+
+bool ParseInt(const std::string& text, int32_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* SaveTool::Help() {
+    return "savetool: read, write and check the game's save files.\n"
+           "\n"
+           "  savetool dump FILE\n"
+           "      Print the object stored in FILE as JSON: its kind (\"null\", \"bool array\",\n"
+           "      \"string list\", \"int list\") and its entries; for lists also size,\n"
+           "      version and capacity.\n"
+           "  savetool write lock|biomes|skins FILE VALUES...\n"
+           "      Write one object as the game does. lock: exactly nine values, each\n"
+           "      0, 1, false or true. biomes: the names, in order. skins: 32-bit ints.\n"
+           "      A list is built by appending, so its capacity and version are what\n"
+           "      the game's own list would have. FILE is replaced atomically.\n"
+           "  savetool check DIR\n"
+           "      Check the eight save files in DIR: BiomeLock.save (a string list),\n"
+           "      EarthLock, DesertLock, FossilLock, CandyLock, EgyptLock, RacingLock\n"
+           "      (.save, each a bool array of 9) and UnlockedSkins.save (an int list).\n"
+           "      Reports every file missing or damaged.\n"
+           "  savetool --help\n"
+           "      This text.\n"
+           "\n"
+           "Exit status: 0 all good; 1 a file missing, damaged or not writable;\n"
+           "2 usage error (unknown command, wrong number or form of values, DIR not a\n"
+           "directory).\n";
+}
+
+nlohmann::json SaveTool::ToJson(const NrbfValue& value) {
+    nlohmann::json j;
+    j["kind"] = NrbfValue::KindName(value.Kind());
+    auto list = [&j](const auto& l) {
+        j["entries"] = l.Items();
+        j["size"] = l.Size();
+        j["version"] = l.Version();
+        j["capacity"] = l.Capacity();
+    };
+    if (const auto* b = value.BoolArray()) {
+        j["entries"] = nlohmann::json::array();
+        for (bool v : *b) j["entries"].push_back(v);
+    }
+    if (const auto* s = value.StringList()) list(*s);
+    if (const auto* i = value.IntList()) list(*i);
+    return j;
+}
+
+int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << Help();
+        return kOk;
+    }
+    if (!args.empty() && args[0] == "dump" && args.size() == 2) return Dump(args[1], out, err);
+    if (!args.empty() && args[0] == "check" && args.size() == 2) return Check(args[1], out, err);
+    if (!args.empty() && args[0] == "write" && args.size() >= 3) return Write(args, out, err);
+    err << (args.empty() ? "savetool: no command" : "savetool: cannot understand '" + args[0] + "' here") << "\n\n"
+        << Help();
+    return kUsage;
+}
+
+int SaveTool::Dump(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFile(file, bytes, error)) {
+        err << "savetool: " << error << "\n";
+        return kBad;
+    }
+    try {
+        out << ToJson(ReadNrbf(bytes)).dump(2) << "\n";
+    } catch (const SerializationError& e) {
+        err << "savetool: " << file << " is damaged: " << e.what() << "\n";
+        return kBad;
+    }
+    return kOk;
+}
+
+int SaveTool::Write(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::string& what = args[1];
+    const std::string& file = args[2];
+    const std::vector<std::string> values(args.begin() + 3, args.end());
+    std::vector<uint8_t> bytes;
+    try {
+        if (what == "lock") {
+            if (values.size() != kLockEntries) {
+                err << "savetool: a lock file holds 9 values, got " << values.size() << "\n";
+                return kUsage;
+            }
+            std::vector<bool> entries;
+            for (const auto& v : values) {
+                bool b = false;
+                if (!ParseBool(v, b)) {
+                    err << "savetool: '" << v << "' is not 0, 1, false or true\n";
+                    return kUsage;
+                }
+                entries.push_back(b);
+            }
+            bytes = WriteBoolArray(entries);
+        } else if (what == "biomes") {
+            NetList<std::string> list;
+            for (const auto& v : values) list.Add(v);
+            bytes = WriteStringList(list);
+        } else if (what == "skins") {
+            NetList<int32_t> list;
+            for (const auto& v : values) {
+                int32_t id = 0;
+                if (!ParseInt(v, id)) {
+                    err << "savetool: '" << v << "' is not a 32-bit integer\n";
+                    return kUsage;
+                }
+                list.Add(id);
+            }
+            bytes = WriteIntList(list);
+        } else {
+            err << "savetool: write what? '" << what << "' is not lock, biomes or skins\n";
+            return kUsage;
+        }
+    } catch (const SerializationError& e) {
+        err << "savetool: cannot encode the values: " << e.what() << "\n";
+        return kUsage;
+    }
+    std::string error;
+    if (!AtomicFile::Write(file, bytes, error)) {
+        err << "savetool: " << error << "\n";
+        return kBad;
+    }
+    out << "wrote " << file << " (" << bytes.size() << " bytes)\n";
+    return kOk;
+}
+
+int SaveTool::Check(const std::string& dir, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        err << "savetool: " << dir << " is not a directory\n";
+        return kUsage;
+    }
+    int bad = 0;
+    for (const auto& save : kSaveFiles) {
+        const fs::path path = fs::path(dir) / save.name;
+        std::string problem;
+        std::string summary;
+        std::vector<uint8_t> bytes;
+        if (!fs::exists(path, ec)) {
+            problem = "missing";
+        } else if (ReadFile(path, bytes, problem)) {
+            try {
+                const NrbfValue value = ReadNrbf(bytes);
+                if (value.Kind() != save.kind) {
+                    problem = std::string("holds kind '") + NrbfValue::KindName(value.Kind()) + "', expected '" +
+                              NrbfValue::KindName(save.kind) + "'";
+                } else if (const auto* b = value.BoolArray(); b && b->size() != kLockEntries) {
+                    problem = "bool array of " + std::to_string(b->size()) + " entries, expected 9";
+                } else if (const auto* b = value.BoolArray()) {
+                    std::string bits;
+                    for (bool v : *b) bits += v ? '1' : '0';
+                    summary = "bool array " + bits;
+                } else if (const auto* s = value.StringList()) {
+                    summary = "string list of " + std::to_string(s->Size());
+                } else if (const auto* i = value.IntList()) {
+                    summary = "int list of " + std::to_string(i->Size());
+                }
+            } catch (const SerializationError& e) {
+                problem = e.what();
+            }
+        }
+        if (problem.empty()) {
+            out << "ok       " << save.name << ": " << summary << "\n";
+        } else {
+            ++bad;
+            out << (problem == "missing" ? "MISSING  " : "DAMAGED  ") << save.name << ": " << problem << "\n";
+        }
+    }
+    if (bad > 0) {
+        err << "savetool: " << bad << " of 8 save files missing or damaged\n";
+        return kBad;
+    }
+    return kOk;
+}
