@@ -1,7 +1,126 @@
 #include "game/GameTypes.h"
 
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
+#include "game/Autopilot.h"
+#include "game/GameManager.h"
+#include "gameplay/CameraFollow.h"
+#include "gameplay/CandyMeteor.h"
+#include "gameplay/CharacterActions.h"
+#include "gameplay/CoinValue.h"
+#include "gameplay/Gravity.h"
+#include "gameplay/GravityBody.h"
+#include "gameplay/MeteorSpawner.h"
+#include "gameplay/PlanetControl.h"
+#include "gameplay/PlanetLoader.h"
+#include "gameplay/PlayerController.h"
+#include "persistence/DataStream.h"
+#include "platform/core/Scene.h"
+#include "platform/io/File.h"
+#include "platform/serial/Nrbf.h"
+#include "gameplay/AspectRatio.h"
+#include "skins/ShopManager.h"
+#include "skins/SkinDatabase.h"
+#include "skins/SkinManager.h"
+#include "ui/CoinUpdate.h"
+#include "ui/GameUIManager.h"
+#include "ui/LevelUnlocker.h"
+#include "ui/SafeAreaDetection.h"
+
+void RegisterGameComponents() {
+    TypeRegistry::Register<GameManager>("GameManager");
+    TypeRegistry::Register<PlanetControl>("PlanetControl");
+    TypeRegistry::Register<PlayerController>("PlayerController");
+    TypeRegistry::Register<Gravity>("Gravity");
+    TypeRegistry::Register<GravityBody>("GravityBody");
+    TypeRegistry::Register<CharacterActions>("CharacterActions");
+    TypeRegistry::Register<PlanetLoader>("PlanetLoader");
+    TypeRegistry::Register<MeteorSpawner>("MeteorSpawner");
+    TypeRegistry::Register<CandyMeteor>("CandyMeteor");
+    TypeRegistry::Register<CameraFollow>("CameraFollow");
+    TypeRegistry::Register<AspectRatio>("AspectRatio");
+    TypeRegistry::Register<CoinValue>("CoinValue");
+    TypeRegistry::Register<CoinUpdate>("CoinUpdate");
+    TypeRegistry::Register<DataStream>("DataStream");
+    TypeRegistry::Register<GameUIManager>("GameUIManager");
+    TypeRegistry::Register<Star>("Star");
+    TypeRegistry::Register<LevelUnlocker>("LevelUnlocker");
+    TypeRegistry::Register<BiomeLoader>("BiomeLoader");
+    TypeRegistry::Register<LevelLoader>("LevelLoader");
+    TypeRegistry::Register<BackgroundEditor>("BackgroundEditor");
+    TypeRegistry::Register<SkinDatabase>("SkinDatabase");
+    TypeRegistry::Register<SkinManager>("SkinManager");
+    TypeRegistry::Register<ShopManager>("ShopManager");
+    TypeRegistry::Register<SoundManager>("SoundManager");
+    TypeRegistry::Register<AdsManager>("AdsManager");
+    TypeRegistry::Register<SafeAreaDetection>("SafeAreaDetection");
+    TypeRegistry::Register<SafeAreaPanel>("SafeAreaPanel");
+    TypeRegistry::Register<Autopilot>("Autopilot");
+}
+
+namespace {
+nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+nlohmann::json DecodeSave(const std::string& name) {
+    const std::string path = DataStream::PathForDocumentsFile(name);
+    auto bytes = File::ReadBytes(path);
+    if (!bytes) return nullptr;
+    try {
+        NrbfValue v = ReadNrbf(std::span<const uint8_t>(*bytes));
+        nlohmann::json j;
+        j["kind"] = NrbfValue::KindName(v.Kind());
+        if (const auto* b = v.BoolArray()) j["entries"] = *b;
+        if (const auto* l = v.StringList()) {
+            j["entries"] = l->Items();
+            j["size"] = l->Size();
+            j["version"] = l->Version();
+            j["capacity"] = l->Capacity();
+        }
+        if (const auto* l = v.IntList()) {
+            j["entries"] = l->Items();
+            j["size"] = l->Size();
+            j["version"] = l->Version();
+            j["capacity"] = l->Capacity();
+        }
+        return j;
+    } catch (const SerializationError&) {
+        return nullptr;
+    }
+}
+
+void FillDump(nlohmann::json& d) {
+    nlohmann::json saves = nlohmann::json::object();
+    for (const char* name : DataStream::FileNames()) saves[name] = DecodeSave(name);
+    d["saves"] = saves;
+    if (GameManager* gm = GameManager::Instance())
+        d["game"] = {{"IsPlaying", gm->IsPlaying()},
+                     {"CurrentBiome", gm->CurrentBiome()},
+                     {"CurrentLevel", gm->CurrentLevel()},
+                     {"gameWinCount", gm->gameWinCount}};
+    Scene* scene = Scene::Current();
+    if (!scene) return;
+    if (SceneObject* ball = scene->Find("Player")) {
+        nlohmann::json b;
+        if (auto* pc = ball->GetComponent<PlayerController>()) {
+            b["Distance"] = pc->Distance();
+            b["Coin"] = pc->Coin();
+        }
+        if (auto* ca = ball->GetComponent<CharacterActions>()) b["shield"] = ca->IsShield();
+        b["position"] = Vec(ball->GetTransform().Position());
+        d["ball"] = b;
+    }
+    if (SceneObject* planet = scene->FindWithTag("Planet")) d["planet"] = planet->Name();
+}
+}  // namespace
+
 GameHooks MakeGameHooks() {
     GameHooks h;
-    h.registerTypes = [] {};
+    h.registerTypes = RegisterGameComponents;
+    h.fillDump = FillDump;
+    h.isPlaying = []() -> std::optional<bool> {
+        if (GameManager* gm = GameManager::Instance()) return gm->IsPlaying();
+        return std::nullopt;
+    };
+    h.autopilotFrame = [] { Autopilot::Drive(); };
     return h;
 }

@@ -4,3 +4,4 @@
 #include "platform/app/App.h"
 
 GameHooks MakeGameHooks();
+void RegisterGameComponents();

@@ -7,6 +7,11 @@
 
 #include "platform/app/Backend.h"
 #include "platform/app/EngineSystems.h"
+#include "platform/app/ResourceLoaders.h"
+#include "platform/ads/AdService.h"
+#include "platform/io/Application.h"
+#include "platform/io/File.h"
+#include "platform/screen/Screen.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
@@ -57,6 +62,22 @@ bool App::Start(std::string* error) {
         return false;
     }
     Resources::SetRoot(paths_.contentDir);
+    Application::dataPath = paths_.dataPath;
+    Application::persistentDataPath = paths_.persistentDataPath;
+    if (!LoadSettings(error)) return false;
+    if (!options_.device.empty()) {
+        bool landscape = false;
+        const DeviceProfile* d = Screen::FindDevice(options_.device, &landscape);
+        if (!d) {
+            *error = "unknown device '" + options_.device + "'; the devices are:";
+            for (const auto& p : Screen::Devices())
+                *error += " " + p.name + (p.canRotate ? " (also " + p.name + "-landscape)" : "");
+            return false;
+        }
+        Screen::UseDevice(*d, landscape);
+        options_.width = Screen::Width() / 2;
+        options_.height = Screen::Height() / 2;
+    }
     prefs_ = std::make_unique<Preferences>();
     prefs_->Open(Paths::JoinPath(paths_.persistentDataPath, "prefs.sqlite"));
     Prefs::Use(prefs_.get());
@@ -75,7 +96,7 @@ bool App::Start(std::string* error) {
     Time::Reset();
     Input::Reset();
     EngineSystems::RegisterTypes();
-    EngineSystems::RegisterAssetLoaders(paths_.contentDir);
+    ResourceLoaders::Register(paths_.contentDir, options_.headless);
     if (hooks_.registerTypes) hooks_.registerTypes();
 
     if (!options_.script.empty()) {
@@ -84,7 +105,8 @@ bool App::Start(std::string* error) {
     }
 
     scene_ = std::make_unique<Scene>();
-    EngineSystems::SetScreen(*scene_, backend_->Width(), backend_->Height());
+    if (options_.device.empty()) Screen::SetWhole(backend_->Width(), backend_->Height());
+    EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
     try {
         scene_->LoadFile(scenePath, paths_.contentDir);
@@ -95,10 +117,48 @@ bool App::Start(std::string* error) {
     return true;
 }
 
+bool App::LoadSettings(std::string* error) {
+    const std::string path = Paths::JoinPath(paths_.contentDir, "settings.json");
+    AdSettings ads;
+    if (auto text = File::ReadText(path)) {
+        try {
+            const auto j = nlohmann::json::parse(*text);
+            const auto& a = j.at("ads");
+            ads.gameIdAndroid = a.at("gameIdAndroid").get<std::string>();
+            ads.gameIdIos = a.at("gameIdIos").get<std::string>();
+            ads.testMode = a.value("testMode", true);
+            ads.readyDelay = a.value("readyDelay", 1.0f);
+            ads.countdown = a.value("countdown", 5.0f);
+            if (a.contains("fill"))
+                for (auto it = a["fill"].begin(); it != a["fill"].end(); ++it) ads.fill[it.key()] = it.value().get<bool>();
+        } catch (const std::exception& e) {
+            *error = path + ": " + e.what();
+            return false;
+        }
+    }
+    if (options_.ads == "finished") ads.forced = ShowResult::Finished;
+    if (options_.ads == "skipped") ads.forced = ShowResult::Skipped;
+    if (options_.ads == "failed") ads.forced = ShowResult::Failed;
+    AdService::Reset();
+    AdService::Get().Configure(ads);
+    return true;
+}
+
+void App::OverlayFrame(float dt) {
+    // The game is paused behind the advertisement: no game frame, no game time.
+    Input::BeginFrame();
+    EngineSystems::DispatchOverlayPointer();
+    AdService::Get().Update(std::min(dt, Time::kMaxFrameTime));
+    backend_->Render(*scene_);
+}
+
 void App::Frame(float dt) {
     const auto t0 = Clock::now();
     Time::BeginFrame(dt);
     Input::BeginFrame();
+    // Advertisement results arrive here, on the main thread, a frame after they happen.
+    AdService::Get().Update(Time::DeltaTime());
+    EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     EngineSystems::DispatchPointer(*scene_);
     scene_->RunStarts();
 
@@ -141,6 +201,7 @@ int App::Run() {
     ah.findButton = [this](const std::string& t) { return EngineSystems::FindButton(*scene_, t); };
     ah.isPlaying = hooks_.isPlaying;
     ah.isActive = [this](const std::string& n) { return scene_->Find(n) != nullptr; };
+    ah.now = [this] { return scriptClock_; };
     ah.dump = [this](const std::string& p) { return WriteDump(p); };
     ah.screenshot = [this](const std::string& p) {
         std::string err;
@@ -171,7 +232,11 @@ int App::Run() {
         }
         if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame();
         const float dt = backend_->FrameTime();
-        Frame(dt);
+        scriptClock_ += std::min(dt, Time::kMaxFrameTime);
+        if (AdService::Get().Covering())
+            OverlayFrame(dt);
+        else
+            Frame(dt);
         if (startupMs_ < 0) startupMs_ = Ms(ProcessStart(), Clock::now());
         backend_->Present();
         ++frames;

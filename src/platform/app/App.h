@@ -51,6 +51,8 @@ public:
 private:
     bool Start(std::string* error);
     void Frame(float dt);
+    void OverlayFrame(float dt);
+    bool LoadSettings(std::string* error);
     void PrintStats() const;
 
     Options options_;
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Automation> script_;
     float physicsAccumulator_ = 0;
+    double scriptClock_ = 0;  // runs on while an advertisement pauses the game
 
     struct FrameTimes {
         double logic = 0, physics = 0, render = 0;

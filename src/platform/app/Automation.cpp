@@ -127,6 +127,7 @@ Automation::Status Automation::Fail(const Command& c, const std::string& why) {
 }
 
 Automation::Status Automation::Step(const Hooks& h) {
+    auto Now = [&h] { return h.now ? h.now() : Time::Now(); };
     while (pc_ < commands_.size()) {
         const Command& c = commands_[pc_];
         const bool first = !started_;
@@ -141,9 +142,9 @@ Automation::Status Automation::Step(const Hooks& h) {
             ParseDuration(c.args[0], frames, v);
             if (first) {
                 framesLeft_ = static_cast<long>(v);
-                until_ = Time::Now() + v;
+                until_ = Now() + v;
             }
-            if (frames ? framesLeft_-- > 0 : Time::Now() < until_ - 1e-6) return Status::Running;
+            if (frames ? framesLeft_-- > 0 : Now() < until_ - 1e-6) return Status::Running;
             next();
         } else if (c.op == "tap") {
             if (first) {
@@ -216,7 +217,7 @@ Automation::Status Automation::Step(const Hooks& h) {
                 ParseDuration(c.args[1], frames, timeout);
             }
             if (frames) timeout /= 60.0f;
-            if (first) deadline_ = Time::Now() + timeout;
+            if (first) deadline_ = Now() + timeout;
             bool met = false;
             if (c.args[0] == "active") {
                 met = h.isActive && h.isActive(name);
@@ -229,7 +230,7 @@ Automation::Status Automation::Step(const Hooks& h) {
                 next();
                 continue;
             }
-            if (Time::Now() >= deadline_) return Fail(c, "timed out waiting for " + c.rest);
+            if (Now() >= deadline_) return Fail(c, "timed out waiting for " + c.rest);
             return Status::Running;
         } else if (c.op == "dump") {
             if (!h.dump || !h.dump(c.args[0])) return Fail(c, "cannot write the dump to " + c.args[0]);

@@ -18,6 +18,8 @@ public:
         std::function<bool(const std::string&)> isActive;
         std::function<bool(const std::string&)> dump;
         std::function<bool(const std::string&)> screenshot;
+        // Seconds for waits and timeouts; game time when not given.
+        std::function<double()> now;
     };
 
     // Parses the whole script first, so a typo fails before anything runs.

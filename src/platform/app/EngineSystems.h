@@ -10,11 +10,12 @@ class Scene;
 
 namespace EngineSystems {
 void RegisterTypes();
-void RegisterAssetLoaders(const std::string& contentDir);
 // The screen size in pixels (the canvas scales to it).
 void SetScreen(Scene& scene, int width, int height);
 // Fingers reach the widgets as well as the game's touch list.
 void DispatchPointer(Scene& scene);
+// While an advertisement covers the screen, fingers go to it alone.
+void DispatchOverlayPointer();
 // One fixed step: colliders follow their transforms, Bullet steps, bodies
 // write back, contact callbacks run.
 void StepPhysics(Scene& scene);

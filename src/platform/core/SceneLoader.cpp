@@ -54,6 +54,20 @@ void SceneLoader::LoadJson(const nlohmann::json& doc, const std::string& fileNam
     std::vector<std::function<void()>> fixups;
     ++scene_.building_;
     try {
+        // A scene may be split into parts: "include" lists files (relative to
+        // the content directory) whose objects join this scene, in order.
+        if (doc.contains("include")) {
+            if (!doc["include"].is_array()) throw ContentError(fileName + ": \"include\" must be an array");
+            for (const auto& inc : doc["include"]) {
+                if (!inc.is_string() || !SafeName(inc.get<std::string>()))
+                    throw ContentError(fileName + ": an include must be a plain relative path");
+                const std::string path = templatesDir + "/" + inc.get<std::string>();
+                const nlohmann::json part = ParseFile(path, "scene part");
+                if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())
+                    throw ContentError(path + ": expected an object with an \"objects\" array");
+                for (const auto& node : part["objects"]) Build(node, path, nullptr, scope, fixups, "");
+            }
+        }
         for (const auto& node : doc["objects"]) Build(node, fileName, nullptr, scope, fixups, "");
         for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
     } catch (...) {

@@ -1,0 +1,75 @@
+#include "platform/core/Scene.h"
+#include "ads/AdsManager.h"
+
+#include "game/GameManager.h"
+#include "game/Singleton.h"
+#include "gameplay/CharacterActions.h"
+#include "platform/core/Log.h"
+
+void AdsManager::Describe(TypeInfo<AdsManager>& t) {
+    t.Field("testMode", &AdsManager::testMode);
+    t.Field("bannerAdPosition", &AdsManager::bannerAdPosition);
+    t.Field("bannerPlacement", &AdsManager::bannerPlacement);
+    t.Field("shieldButton", &AdsManager::shieldButton);
+    t.Field("doubleCoinButton", &AdsManager::doubleCoinButton);
+    t.Field("resurrectButton", &AdsManager::resurrectButton);
+    t.Field("CA", &AdsManager::CA);
+    t.Handler("ShowRewardedAd", &AdsManager::ShowRewardedAd);
+}
+
+// The game identifiers are settings of the service, not literals here.
+AdsManager::AdsManager()
+    : gameID_ANDROID(AdService::Get().Settings().gameIdAndroid), gameID_IOS(AdService::Get().Settings().gameIdIos) {}
+
+AdsManager* AdsManager::Instance() { return IsLive(_instance) ? _instance.Get() : nullptr; }
+
+void AdsManager::OnCreate() { ClaimInstance(_instance, this); }
+
+void AdsManager::OnStart() {
+    AdService::Get().Initialize(gameID_ANDROID, testMode);
+    StartRoutine(ShowBannerWhenReady());
+}
+
+Routine AdsManager::ShowBannerWhenReady() { return BannerRoutine(Ref<AdsManager>(this)); }
+
+Routine AdsManager::BannerRoutine(Ref<AdsManager> self) {
+    while (self && !AdService::Get().IsReady(self->bannerPlacement)) co_await WaitSeconds{0.5f};
+    if (!self) co_return;
+    AdService& ads = AdService::Get();
+    static const BannerPosition map[] = {BannerPosition::BottomCenter, BannerPosition::BottomLeft,
+                                         BannerPosition::BottomRight,  BannerPosition::Center,
+                                         BannerPosition::TopCenter,    BannerPosition::TopLeft,
+                                         BannerPosition::TopRight};
+    const int p = static_cast<int>(self->bannerAdPosition);
+    if (p >= 0 && p <= 6) ads.SetBannerPosition(map[p]);
+    ads.ShowBanner(self->bannerPlacement);
+}
+
+void AdsManager::ShowRewardedAd(std::string _rewardType) {
+    Ref<AdsManager> self(this);
+    auto callback = [self](ShowResult r) {
+        if (self) self->OnAdsDidFinish(r);
+    };
+    rewardType = _rewardType;
+    if (_rewardType == "Shield")
+        AdService::Get().Show(shiledRewardedPlacement, callback);
+    else if (_rewardType == "Double Coin")
+        AdService::Get().Show(doubleCoinRewardedPlacement, callback);
+    else if (_rewardType == "Resurrect")
+        AdService::Get().Show(reviveRewardedPlacement, callback);
+}
+
+void AdsManager::OnAdsDidFinish(ShowResult showResult) {
+    Log::Info("Ad finished");
+    if (showResult != ShowResult::Finished) return;
+    if (rewardType == "Shield") {
+        if (CA) CA->ActivateShield();
+        if (shieldButton) shieldButton->SetActive(false);
+    } else if (rewardType == "Double Coin") {
+        if (GameManager* gm = GameManager::Instance()) gm->StartRoutine(gm->DoubleCoinAd());
+        if (doubleCoinButton) doubleCoinButton->SetActive(false);
+    } else if (rewardType == "Resurrect") {
+        if (CA) CA->ResurrectFnc();
+        if (resurrectButton) resurrectButton->SetActive(false);
+    }
+}

@@ -1,0 +1,68 @@
+#include "platform/core/Scene.h"
+#include "audio/SoundManager.h"
+
+#include "game/Singleton.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+
+void Sound::Describe(RecordInfo<Sound>& r) {
+    r.Field("name", &Sound::name);
+    r.Field("clip", &Sound::clip);
+    r.Field("volume", &Sound::volume);
+    r.Field("pitch", &Sound::pitch);
+    r.Field("loop", &Sound::loop);
+    r.Field("playOnAwake", &Sound::playOnAwake);
+}
+
+void SoundManager::Describe(TypeInfo<SoundManager>& t) {
+    t.Order(40);
+    t.Field("sounds", &SoundManager::sounds);
+    t.Handler("Play", &SoundManager::Play);
+    t.Handler("Stop", &SoundManager::Stop);
+    t.Handler("ToggleMute", &SoundManager::ToggleMute);
+}
+
+SoundManager* SoundManager::Instance() { return IsLive(_instance) ? _instance.Get() : nullptr; }
+
+void SoundManager::OnCreate() {
+    if (!ClaimInstance(_instance, this)) return;
+    for (Sound& s : sounds) {
+        AudioSource* src = Owner().AddComponent<AudioSource>();
+        s.source = src;
+        src->Clip(s.clip);
+        src->Volume(s.volume);
+        src->Pitch(s.pitch);
+        src->Loop(s.loop);
+        if (s.playOnAwake) Play(s.name);
+    }
+}
+
+Sound* SoundManager::FindSound(const std::string& name) {
+    for (Sound& s : sounds)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void SoundManager::Play(const std::string& name) {
+    Sound* s = FindSound(name);
+    if (!s) {
+        Log::Warning("Sound '" + name + "' doesn't exist!");
+        return;
+    }
+    if (s->source) s->source->Play();
+}
+
+void SoundManager::Stop(const std::string& name) {
+    Sound* s = FindSound(name);
+    if (!s) {
+        Log::Warning("Sound '" + name + "' doesn't exist!");
+        return;
+    }
+    if (s->source) s->source->Stop();
+}
+
+void SoundManager::ToggleMute() {
+    for (Sound& s : sounds)
+        if (s.source) s.source->Mute(!s.source->Mute());
+    Audio::Vibrate();
+}

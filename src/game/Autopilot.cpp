@@ -1,0 +1,4 @@
+#include "platform/core/Scene.h"
+#include "game/Autopilot.h"
+
+void Autopilot::Drive() {}

@@ -1,0 +1,220 @@
+#include "platform/core/Scene.h"
+#include "game/GameManager.h"
+
+#include <cmath>
+#include <limits>
+
+#include "audio/SoundManager.h"
+#include "game/Biomes.h"
+#include "game/Singleton.h"
+#include "gameplay/CharacterActions.h"
+#include "gameplay/MeteorSpawner.h"
+#include "gameplay/PlanetLoader.h"
+#include "gameplay/PlayerController.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/TextLabel.h"
+#include "skins/SkinDatabase.h"
+#include "skins/SkinManager.h"
+#include "ui/GameUIManager.h"
+
+void GameManager::Describe(TypeInfo<GameManager>& t) {
+    t.Order(50);
+    t.Field("isPlaying", &GameManager::isPlaying);
+    t.Field("gameWinCount", &GameManager::gameWinCount);
+    t.Field("currentBiome", &GameManager::currentBiome);
+    t.Field("currentLevel", &GameManager::currentLevel);
+    t.Handler("StartGame", &GameManager::StartGame);
+    t.Handler("DoubleCoinAdDFnc", &GameManager::DoubleCoinAdDFnc);
+}
+
+GameManager* GameManager::Instance() { return IsLive(instance_) ? instance_.Get() : nullptr; }
+
+void GameManager::OnCreate() { ClaimInstance(instance_, this); }
+
+void GameManager::OnStart() {
+    UI = GetComponent<GameUIManager>();
+    planetLoader = GetComponent<PlanetLoader>();
+    if (SceneObject* player = GetScene().Find("Player")) {
+        PC = player->GetComponent<PlayerController>();
+        CA = player->GetComponent<CharacterActions>();
+    } else {
+        Log::Error("GameManager: no scene object named \"Player\"");
+    }
+    LoadSkin();
+    if (Prefs::HasKey(PrefKeys::WinCount))
+        gameWinCount = Prefs::GetInt(PrefKeys::WinCount);
+    else
+        Prefs::SetInt(PrefKeys::WinCount, gameWinCount);
+}
+
+void GameManager::LoadSkin() {
+    const int id = Prefs::GetInt(PrefKeys::CurrentSkin);
+    if (SkinManager* sm = SkinManager::Instance())
+        sm->ChangeSkin(id);
+    else
+        Log::Error("GameManager: no SkinManager to apply skin " + std::to_string(id));
+}
+
+void GameManager::StartGame() {
+    if (PC) {
+        PC->Distance(0);
+        PC->Coin(0);
+    }
+    if (planetLoader) planetLoader->LoadPlanet();
+    StartRoutine(StartDelay(Ref<GameManager>(this)));
+}
+
+Routine GameManager::StartDelay(Ref<GameManager> self) {
+    co_await WaitSeconds{1.2f};
+    GameManager* gm = self.Get();
+    if (!gm) co_return;
+    gm->isPlaying = true;
+    if (gm->currentBiome == "Candy") {
+        SceneObject* planet = gm->GetScene().FindWithTag("Planet");
+        MeteorSpawner* spawner = planet ? planet->GetComponent<MeteorSpawner>() : nullptr;
+        if (spawner)
+            gm->StartRoutine(spawner->SpawnMeteor());
+        else
+            Log::Error("GameManager: the active Candy planet has no MeteorSpawner");
+    }
+}
+
+Routine GameManager::FinishGame(float distance) { return LostRun(Ref<GameManager>(this), distance); }
+
+Routine GameManager::FinishGame(float distance, int coins) { return WonRun(Ref<GameManager>(this), distance, coins); }
+
+Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
+    co_await WaitSeconds{0.5f};
+    GameManager* gm = self.Get();
+    if (!gm) co_return;
+    Prefs::SetFloat(PrefKeys::TotalDistance, Prefs::GetFloat(PrefKeys::TotalDistance) + distance);
+    if (gm->UI) gm->UI->GameOver();
+    Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
+    Prefs::SetInt(PrefKeys::LatestLevel, gm->currentLevel);
+    if (gm->CA && gm->CA->shiled && gm->CA->shiled->ActiveSelf()) gm->CA->DeactivateShield();
+    if (gm->PC) gm->PC->Coin(0);
+}
+
+namespace {
+struct BiomeData {
+    std::array<int, 9>& score;
+    std::array<int, 9>& star;
+    std::array<bool, 9>& lock;
+    void (DataStream::*save)();
+};
+
+std::optional<BiomeData> DataFor(DataStream& ds, const std::string& biome) {
+    switch (Biomes::IndexOf(biome)) {
+        case 0: return BiomeData{ds.earthLevelScoreData, ds.earthLevelStarData, ds.earthLevelLockData, &DataStream::SaveEarthData};
+        case 1: return BiomeData{ds.desertLevelScoreData, ds.desertLevelStarData, ds.desertLevelLockData, &DataStream::SaveDesertData};
+        case 2: return BiomeData{ds.fossilLevelScoreData, ds.fossilLevelStarData, ds.fossilLevelLockData, &DataStream::SaveFossilData};
+        case 3: return BiomeData{ds.candyLevelScoreData, ds.candyLevelStarData, ds.candyLevelLockData, &DataStream::SaveCandyData};
+        case 4: return BiomeData{ds.egyptLevelScoreData, ds.egyptLevelStarData, ds.egyptLevelLockData, &DataStream::SaveEgyptData};
+        case 5: return BiomeData{ds.racingLevelScoreData, ds.racingLevelStarData, ds.racingLevelLockData, &DataStream::SaveRacingData};
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
+    co_await WaitSeconds{0.5f};
+    GameManager* gm = self.Get();
+    if (!gm) co_return;
+    const int score = gm->CalculateScore(distance, coins);
+    const int stars = gm->CalculateStar(distance, 1);
+    Prefs::SetFloat(PrefKeys::TotalDistance, Prefs::GetFloat(PrefKeys::TotalDistance) + distance);
+    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + coins);
+
+    DataStream* ds = DataStream::Instance();
+    if (!ds) Log::Error("GameManager: no progress store; the level's result is not kept");
+    if (auto row = ds ? DataFor(*ds, gm->currentBiome) : std::nullopt) {
+        const int level = gm->currentLevel;
+        if (level < 0 || level > 8) {
+            Log::Error("GameManager: level index " + std::to_string(level) + " is outside 0 to 8");
+        } else {
+            row->score[level] = score;
+            row->star[level] = stars;
+            if (gm->UI) gm->UI->GameFinished(coins, stars);
+            if (level != 8) {
+                row->lock[level + 1] = true;
+                gm->currentLevel = level + 1;
+            }
+            (ds->*row->save)();
+        }
+    }
+    Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
+    Prefs::SetInt(PrefKeys::LatestLevel, gm->currentLevel);
+    if (gm->CA && gm->CA->shiled && gm->CA->shiled->ActiveSelf()) gm->CA->DeactivateShield();
+    gm->gameWinCount += 1;
+    Prefs::SetInt(PrefKeys::WinCount, gm->gameWinCount);
+    if (gm->gameWinCount % 5 == 0) gm->GiftFreeSkin();
+}
+
+int GameManager::CalculateScore(float distance, int coins) const {
+    // Single precision throughout, as the score always was; an infinite or
+    // too large sum is held at the largest int.
+    const float sum = static_cast<float>(distanceMult) / distance + static_cast<float>(coins * coinMult);
+    if (std::isnan(sum)) return 0;
+    if (sum >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (sum <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+int GameManager::CalculateStar(float distance, int levelMultp) const {
+    if (distance < static_cast<float>(30 * levelMultp)) return 3;
+    if (distance < static_cast<float>(50 * levelMultp)) return 2;
+    if (distance < static_cast<float>(70 * levelMultp)) return 1;
+    return 0;
+}
+
+void GameManager::GiftFreeSkin() {
+    DataStream* ds = DataStream::Instance();
+    SkinDatabase* db = SkinDatabase::Instance();
+    if (!ds || !db) {
+        Log::Error("GameManager: no progress store or skin catalogue for the gift");
+        return;
+    }
+    const int count = static_cast<int>(db->Skins().size());
+    // With every skin owned there is nothing to give: no gift, and no endless draw.
+    bool anyFree = false;
+    for (int id = 0; id < count && !anyFree; ++id) anyFree = !ds->unlockedSkins.Contains(id);
+    if (!anyFree) {
+        Log::Info("every skin is owned already: no gift");
+        return;
+    }
+    int candidate = 0;
+    while (ds->unlockedSkins.Contains(candidate)) candidate = Random::Range(0, count);
+    if (UI) UI->GiftFreeSkinUI(candidate);
+    if (SkinManager* sm = SkinManager::Instance())
+        sm->UnlockSkin(candidate);
+    else
+        Log::Error("GameManager: no SkinManager to unlock the gift");
+}
+
+void GameManager::DoubleCoinAdDFnc() { StartRoutine(DoubleCoinAd()); }
+
+Routine GameManager::DoubleCoinAd() { return DoubleCoins(Ref<GameManager>(this)); }
+
+Routine GameManager::DoubleCoins(Ref<GameManager> self) {
+    co_await WaitSeconds{0.5f};
+    if (!self) co_return;
+    if (SoundManager* s = SoundManager::Instance()) s->Play("Coin Increase");
+    int t = 0;
+    while (self && self->PC && t < self->PC->Coin()) {
+        t += 10;
+        if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(self->PC->Coin() + t));
+        co_await WaitEndOfFrame{};
+    }
+    if (!self) co_return;
+    if (SoundManager* s = SoundManager::Instance()) {
+        s->Stop("Coin Increase");
+        s->Play("Coin End");
+    }
+    const int c = self->PC ? self->PC->Coin() : 0;
+    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + c);
+    if (self->PC) self->PC->Coin(0);
+}

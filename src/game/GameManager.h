@@ -1,0 +1,59 @@
+#pragma once
+// One run of the game: the chosen biome and level, whether the ball is in
+// play, the start with its short delay, the lost and won ends, score, stars,
+// the win counter, the free-skin gift and the double-coin reward.
+#include <string>
+
+#include "platform/core/TypeInfo.h"
+
+class GameUIManager;
+class CharacterActions;
+class PlayerController;
+class PlanetLoader;
+
+class GameManager final : public Component {
+public:
+    static void Describe(TypeInfo<GameManager>& t);
+    static GameManager* Instance();
+
+    bool IsPlaying() const { return isPlaying; }
+    void IsPlaying(bool v) { isPlaying = v; }
+    const std::string& CurrentBiome() const { return currentBiome; }
+    void CurrentBiome(const std::string& v) { currentBiome = v; }
+    int CurrentLevel() const { return currentLevel; }
+    void CurrentLevel(int v) { currentLevel = v; }
+
+    void StartGame();
+    // Build the end-of-run routines; the caller starts them.
+    Routine FinishGame(float distance);
+    Routine FinishGame(float distance, int coins);
+    int CalculateScore(float distance, int coins) const;
+    int CalculateStar(float distance, int levelMultp) const;
+    void DoubleCoinAdDFnc();
+    Routine DoubleCoinAd();
+
+    int gameWinCount = 0;
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    static Routine StartDelay(Ref<GameManager> self);
+    static Routine LostRun(Ref<GameManager> self, float distance);
+    static Routine WonRun(Ref<GameManager> self, float distance, int coins);
+    static Routine DoubleCoins(Ref<GameManager> self);
+    void GiftFreeSkin();
+    void LoadSkin();
+
+    bool isPlaying = false;
+    int coinMult = 10;
+    int distanceMult = 10000;
+    // gameWinCount (public, above)
+    Ref<GameUIManager> UI;
+    Ref<CharacterActions> CA;
+    Ref<PlayerController> PC;
+    Ref<PlanetLoader> planetLoader;
+    std::string currentBiome = "Earth";
+    int currentLevel = 0;
+
+    static inline Ref<GameManager> instance_;
+};

@@ -1,0 +1,142 @@
+#include "platform/core/Scene.h"
+#include "gameplay/CharacterActions.h"
+
+#include "audio/SoundManager.h"
+#include "game/GameManager.h"
+#include "gameplay/CoinValue.h"
+#include "gameplay/Gravity.h"
+#include "gameplay/GravityBody.h"
+#include "gameplay/PlanetControl.h"
+#include "gameplay/PlayerController.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "ui/GameUIManager.h"
+
+void CharacterActions::Describe(TypeInfo<CharacterActions>& t) {
+    t.Order(55);
+    t.Field("soundManager", &CharacterActions::soundManager);
+    t.Field("coinParticle", &CharacterActions::coinParticle);
+    t.Field("shiled", &CharacterActions::shiled);
+    t.Handler("ActivateShield", &CharacterActions::ActivateShield);
+    t.Handler("DeactivateShield", &CharacterActions::DeactivateShield);
+    t.Handler("ResurrectFnc", &CharacterActions::ResurrectFnc);
+}
+
+void CharacterActions::OnCreate() {
+    pc = GetComponent<PlayerController>();
+    initPos = GetTransform().Position();
+    if (Transform* mesh = GetTransform().Child(1)) initRot = mesh->Rotation();
+}
+
+void CharacterActions::Play(const char* sound) {
+    if (soundManager) soundManager->Play(sound);
+}
+
+void CharacterActions::SetDefaults() {
+    planet = GetScene().FindWithTag("Planet");
+    planetCont = planet ? planet->GetComponent<PlanetControl>() : nullptr;
+    if (RigidBody* rb = GetComponent<RigidBody>()) rb->Velocity({0, 0, 0});
+    if (planet)
+        if (Gravity* g = planet->GetComponent<Gravity>()) g->GravityVal(-0.003f);
+    if (SphereCollider* sc = GetComponent<SphereCollider>(); sc && !sc->Enabled()) sc->Enabled(true);
+    GetTransform().SetPosition(initPos);
+    if (Transform* mesh = GetTransform().Child(1)) mesh->SetRotation(initRot);
+    if (!pc) pc = GetComponent<PlayerController>();
+    if (pc) pc->Distance(0);
+}
+
+void CharacterActions::ActivateShield() {
+    isShield = true;
+    if (shiled) shiled->SetActive(true);
+}
+
+void CharacterActions::DeactivateShield() {
+    isShield = false;
+    if (shiled) shiled->SetActive(false);
+}
+
+void CharacterActions::Bounce(SceneObject& hit) {
+    if (!planetCont) return;
+    planetCont->BouncePowerPos(planetCont->BouncePowerValue());
+    planetCont->Bouncing(true);
+    planetCont->BounceDir(hit.GetTransform().Position() - GetTransform().LocalPosition());
+}
+
+void CharacterActions::Hit() {
+    if (pc) pc->RollSpeed(-3);
+    Play("Hit");
+}
+
+void CharacterActions::OnTriggerEnter(Collider& other) {
+    SceneObject* active = GetScene().FindWithTag("Planet");
+    if (!active) return;  // between planets a contact means nothing
+    PlanetControl* pcont = active->GetComponent<PlanetControl>();
+    if (pcont != planetCont.Get()) {
+        planet = active;
+        planetCont = pcont;
+        if (GravityBody* gb = GetComponent<GravityBody>()) gb->planet = active->GetComponent<Gravity>();
+    }
+
+    SceneObject& c = other.Owner();
+    const std::string& tag = c.Tag();
+    GameManager* gm = GameManager::Instance();
+    if (tag == "Obstacle") {
+        Bounce(c);
+        if (Animation* a = c.GetComponent<Animation>()) a->Play();
+        Hit();
+    } else if (tag == "Trap") {
+        if (isShield) {
+            DeactivateShield();
+            Bounce(c);
+            if (Animation* a = c.GetComponentInChildren<Animation>(true)) a->Play();
+            Hit();
+        } else {
+            if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance()));
+            if (gm) gm->IsPlaying(false);
+            objectToDestroy = &c;
+        }
+    } else if (tag == "Water") {
+        if (gm) gm->IsPlaying(false);
+        if (planet)
+            if (Gravity* g = planet->GetComponent<Gravity>()) g->GravityVal(-0.0005f);
+        if (SphereCollider* sc = GetComponent<SphereCollider>()) sc->Enabled(false);
+        if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance()));
+        objectToDestroy = &c;
+    } else if (tag == "Hole") {
+        if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance(), pc->Coin()));
+        if (gm) gm->IsPlaying(false);
+        Play("Hole");
+    } else if (tag == "Coin") {
+        CoinValue* value = c.GetComponent<CoinValue>();
+        if (!value) return;
+        if (pc) pc->Coin(pc->Coin() + value->Value());
+        if (coinParticle.Valid())
+            GetScene().Instantiate(coinParticle, c.GetTransform().Position(), glm::quat(1, 0, 0, 0));
+        GetScene().Destroy(&c);
+        Play("Coin");
+    }
+}
+
+void CharacterActions::ResurrectFnc() {
+    SceneObject* o = objectToDestroy.Get();
+    if (!o || o->PendingDestroy()) return;
+    Transform* parent = o->GetTransform().Parent();
+    if (parent && parent->Owner()->Tag() == "Trap")
+        GetScene().Destroy(parent->Owner());
+    else
+        GetScene().Destroy(o);
+    StartRoutine(Resurrect());
+    if (GameManager* gm = GameManager::Instance())
+        if (GameUIManager* ui = gm->Owner().GetComponent<GameUIManager>()) ui->ResurrectAd();
+}
+
+Routine CharacterActions::Resurrect() { return ResurrectRoutine(Ref<CharacterActions>(this)); }
+
+Routine CharacterActions::ResurrectRoutine(Ref<CharacterActions> self) {
+    co_await WaitSeconds{0.5f};
+    if (!self) co_return;
+    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(true);
+    self->SetDefaults();
+}

@@ -1,0 +1,26 @@
+#include "platform/core/Scene.h"
+#include "gameplay/CoinValue.h"
+
+#include "game/Biomes.h"
+#include "game/GameManager.h"
+#include "platform/ui/TextLabel.h"
+
+void CoinValue::Describe(TypeInfo<CoinValue>&) {}
+
+int CoinValue::WorthIn(const std::string& biome) {
+    // 100 a biome, in biome order; "Racing" goes on in the same steps.
+    const int i = Biomes::IndexOf(biome);
+    return i < 0 ? -1 : 100 * (i + 1);
+}
+
+void CoinValue::OnEnable() {
+    if (!GM || GM->Owner().PendingDestroy()) {
+        SceneObject* o = GetScene().Find("Game Manager");
+        GM = o ? o->GetComponent<GameManager>() : nullptr;
+    }
+    if (!GM) return;
+    if (const int worth = WorthIn(GM->CurrentBiome()); worth >= 0) value_ = worth;
+    TextLabel* label = GetComponent<TextLabel>();
+    if (!label) label = Owner().GetComponentInChildren<TextLabel>(false);
+    if (label) label->Text(std::to_string(value_));
+}

@@ -1,0 +1,65 @@
+#include "platform/core/Scene.h"
+#include "gameplay/PlanetControl.h"
+
+#include <algorithm>
+
+#include "game/GameManager.h"
+#include "gameplay/PlayerController.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+void PlanetControl::Describe(TypeInfo<PlanetControl>& t) {
+    t.Field("planetSpeed", &PlanetControl::planetSpeed);
+    t.Field("xMulitplier", &PlanetControl::xMulitplier);
+    t.Field("yMultiplier", &PlanetControl::yMultiplier);
+    t.Field("touchXDecrease", &PlanetControl::touchXDecrease);
+    t.Field("bouncePowerValue", &PlanetControl::bouncePowerValue);
+    t.Field("bouncePower", &PlanetControl::bouncePower);
+    t.Field("bounceDecrease", &PlanetControl::bounceDecrease);
+    t.Field("bouncing", &PlanetControl::bouncing);
+}
+
+void PlanetControl::OnStart() {
+    SceneObject* g = GetScene().Find("Game Manager");
+    gm = g ? g->GetComponent<GameManager>() : nullptr;
+    SceneObject* p = GetScene().FindWithTag("Player");
+    pc = p ? p->GetComponent<PlayerController>() : nullptr;
+}
+
+void PlanetControl::OnFrame() {
+    // Without the run manager or the ball there is nothing to turn for.
+    if (!gm || !pc) return;
+    if (gm->IsPlaying()) PlanetRotate();
+    if (bouncing) ObstacleBounce();
+}
+
+void PlanetControl::PlanetRotate() {
+    if (bounceDir.y < 0) bouncePower = -bouncePower;
+    const float dt = Time::DeltaTime();
+    GetTransform().RotateWorld({xMulitplier * dt * planetSpeed * bouncePower, yMultiplier * dt * planetSpeed, 0});
+
+    if (Input::TouchCount() == 0) {
+        const float f = std::clamp(dt * touchXDecrease, 0.0f, 1.0f);
+        touchX = touchX + (0 - touchX) * f;
+    } else {
+        const Touch& t = Input::GetTouch(0);
+        if (t.phase == TouchPhase::Moved) TouchX(t.deltaPosition.x);
+        pc->BallHorizontalRoll(pc->BallHorizontalRoll() + touchX);
+    }
+
+    GetTransform().RotateWorld({0, yMultiplier * touchX * dt * planetSpeed, 0});
+}
+
+void PlanetControl::ObstacleBounce() {
+    const float d = Time::DeltaTime() * bounceDecrease;
+    float v, limit;
+    if (bounceDir.y > 0) {
+        v = bouncePower + d;
+        limit = 1;
+    } else {
+        v = bouncePower - d;
+        limit = -1;
+    }
+    bouncePower = v < limit ? v : limit;
+    bouncing = bouncePower != 1;
+}

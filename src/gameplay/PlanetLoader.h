@@ -1,0 +1,42 @@
+#pragma once
+// Which planet is in play: before every run, and whenever a level is picked
+// or the menu comes back, the current level's planet is replaced by a fresh
+// copy of its template and made the only active one.
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "platform/core/Template.h"
+#include "platform/core/TypeInfo.h"
+
+class CharacterActions;
+
+class PlanetLoader final : public Component {
+public:
+    static void Describe(TypeInfo<PlanetLoader>& t);
+
+    void LoadPlanet();
+    void ResetPlanet();
+
+    std::vector<Ref<SceneObject>> earthPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Ref<SceneObject>> desertPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Ref<SceneObject>> fossilPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Ref<SceneObject>> candyPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Ref<SceneObject>> egyptPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Ref<SceneObject>> racingPlanets = std::vector<Ref<SceneObject>>(9);
+    std::vector<Template> earthPlanetsPrfb = std::vector<Template>(9);
+    std::vector<Template> desertPlanetsPrfb = std::vector<Template>(9);
+    std::vector<Template> fossilPlanetsPrfb = std::vector<Template>(9);
+    std::vector<Template> candyPlanetsPrfb = std::vector<Template>(9);
+    std::vector<Template> egyptPlanetsPrfb = std::vector<Template>(9);
+    std::vector<Template> racingPlanetsPrfb = std::vector<Template>(9);
+    Ref<SceneObject> earth, desert, fossil, candy, egypt, racing;
+    Ref<CharacterActions> CA;
+
+private:
+    void OnCreate() override;
+    std::vector<Ref<SceneObject>>* PlanetsOf(const std::string& biome);
+    std::vector<Template>* TemplatesOf(const std::string& biome);
+    Ref<SceneObject>* HolderOf(const std::string& biome);
+
+    glm::quat initRot{1, 0, 0, 0};
+};

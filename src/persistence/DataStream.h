@@ -1,0 +1,71 @@
+#pragma once
+// The progress store: unlocked biomes, level locks per biome (and the
+// in-memory scores and stars), owned skins. Eight save files in the binary
+// format .NET writes, one object each, beside the persistent data directory.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/core/TypeInfo.h"
+#include "platform/io/Application.h"
+#include "platform/serial/NetList.h"
+
+class DataStream final : public Component {
+public:
+    using LockArray = std::array<bool, 9>;
+    using IntArray = std::array<int, 9>;
+
+    static void Describe(TypeInfo<DataStream>& t);
+    static DataStream* Instance();
+
+    NetList<std::string> biomeLock;
+    LockArray earthLevelLockData{};
+    IntArray earthLevelScoreData{};
+    IntArray earthLevelStarData{};
+    LockArray desertLevelLockData{};
+    IntArray desertLevelScoreData{};
+    IntArray desertLevelStarData{};
+    LockArray fossilLevelLockData{};
+    IntArray fossilLevelScoreData{};
+    IntArray fossilLevelStarData{};
+    LockArray candyLevelLockData{};
+    IntArray candyLevelScoreData{};
+    IntArray candyLevelStarData{};
+    LockArray egyptLevelLockData{};
+    IntArray egyptLevelScoreData{};
+    IntArray egyptLevelStarData{};
+    LockArray racingLevelLockData{};
+    IntArray racingLevelScoreData{};
+    IntArray racingLevelStarData{};
+    NetList<int32_t> unlockedSkins;
+
+    void LoadLevelData();
+    void LoadSkins();
+    void SaveBiomeData();
+    void SaveEarthData();
+    void SaveDesertData();
+    void SaveFossilData();
+    void SaveEgyptData();
+    void SaveCandyData();
+    void SaveRacingData();
+    void SaveSkins();
+
+    template <class T>
+    static void SerializeData(const T& data, const std::string& filename);
+    // None when the file is missing, empty or not a valid message of type T.
+    template <class T>
+    static std::optional<T> DeserializeData(const std::string& filename);
+
+    static std::string PathForDocumentsFile(const std::string& filename);
+    static std::string PathForDocumentsFile(const std::string& filename, RuntimePlatform platform,
+                                            const std::string& dataPath, const std::string& persistentDataPath);
+
+    // The eight files, in load order.
+    static const std::array<const char*, 8>& FileNames();
+
+private:
+    void OnCreate() override;
+    void LoadLock(LockArray& field, const char* file, bool earth);
+
+    static inline Ref<DataStream> instance_;
+};

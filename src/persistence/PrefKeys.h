@@ -1,0 +1,12 @@
+#pragma once
+// Every preference key the game uses, in one place. Each key always keeps
+// the same type: the comment gives it and the value read when absent.
+namespace PrefKeys {
+inline constexpr const char* PlayerCoins = "PlayerCoins";      // int, 0: the coin total
+inline constexpr const char* CurrentSkin = "CurrentSkin";      // int, 0: skin worn by the ball
+inline constexpr const char* WinCount = "Win Count";           // int, 0: won runs over all launches
+inline constexpr const char* TotalDistance = "TotalDistance";  // float, 0: distance of all finished runs
+inline constexpr const char* LatestBiome = "LatestBiome";      // string, "": biome of the last finished run
+inline constexpr const char* LatestLevel = "LatestLevel";      // int, 0: level to resume at
+inline constexpr const char* FirstRun = "FirstRun";            // int, 0: 1 once the first launch is set up
+}  // namespace PrefKeys

@@ -1,0 +1,138 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace {
+uint64_t Pack(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
+Collider* Unpack(uint64_t v) {
+    Object* o = Object::Find({static_cast<uint32_t>(v >> 32), static_cast<uint32_t>(v & 0xffffffffu)});
+    return dynamic_cast<Collider*>(o);
+}
+template <class T>
+void Erase(std::vector<Ref<T>>& v, T* p) {
+    v.erase(std::remove_if(v.begin(), v.end(), [p](const Ref<T>& r) { return !r || r.Get() == p; }), v.end());
+}
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Add(RigidBody& rb) {
+    if (rb.body_) return;
+    Transform& t = rb.GetTransform();
+    rb.body_ = world_.CreateBody(rb.Settings(), t.Position(), t.Rotation());
+    rb.syncedPosition_ = t.Position();
+    rb.syncedRotation_ = t.Rotation();
+    bodies_.emplace_back(&rb);
+    // Colliders already in the world join their body.
+    for (Collider* c : rb.Owner().GetComponents<Collider>())
+        if (c->id_) world_.SetColliderBody(c->id_, rb.body_, c->Center() * 0.0f);
+}
+
+void PhysicsSystem::Remove(RigidBody& rb) {
+    if (!rb.body_) return;
+    world_.RemoveBody(rb.body_);
+    rb.body_ = {};
+    Erase(bodies_, &rb);
+}
+
+void PhysicsSystem::Add(Collider& c) {
+    if (c.id_) return;
+    Transform& t = c.GetTransform();
+    ColliderDesc d;
+    d.shape = c.MakeShape();
+    d.center = c.Center();
+    d.scale = t.LossyScale();
+    d.isTrigger = c.IsTrigger();
+    d.enabled = c.Enabled();
+    d.userId = Pack(c.Id());
+    RigidBody* rb = c.Owner().GetComponent<RigidBody>();
+    if (rb && rb->body_) {
+        d.body = rb->body_;
+    } else {
+        d.position = t.Position();
+        d.rotation = t.Rotation();
+    }
+    c.id_ = world_.CreateCollider(d);
+    c.placed_ = true;
+    colliders_.emplace_back(&c);
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+    if (!c.id_) return;
+    world_.RemoveCollider(c.id_);
+    c.id_ = {};
+    Erase(colliders_, &c);
+}
+
+void PhysicsSystem::Update(Collider& c) {
+    if (!c.id_) return;
+    world_.SetColliderEnabled(c.id_, c.Enabled());
+    world_.SetColliderTrigger(c.id_, c.IsTrigger());
+}
+
+void PhysicsSystem::Place(Collider& c, bool teleport) {
+    Transform& t = c.GetTransform();
+    world_.SetColliderPose(c.id_, t.Position(), t.Rotation(), t.LossyScale(), teleport);
+}
+
+void PhysicsSystem::Step(float dt) {
+    for (auto& r : colliders_) {
+        Collider* c = r.Get();
+        if (!c || !c->id_) continue;
+        RigidBody* rb = c->Owner().GetComponent<RigidBody>();
+        if (rb && rb->body_) continue;  // rides on its body
+        Place(*c, false);
+    }
+    for (auto& r : bodies_) {
+        RigidBody* rb = r.Get();
+        if (!rb || !rb->body_) continue;
+        Transform& t = rb->GetTransform();
+        const glm::vec3 p = t.Position();
+        const glm::quat q = t.Rotation();
+        if (p != rb->syncedPosition_ || q != rb->syncedRotation_) world_.SetBodyPose(rb->body_, p, q, true);
+    }
+    world_.Step(dt);
+    for (auto& r : bodies_) {
+        RigidBody* rb = r.Get();
+        if (!rb || !rb->body_) continue;
+        Transform& t = rb->GetTransform();
+        t.SetPosition(world_.BodyPosition(rb->body_));
+        if (!rb->FreezeRotation()) t.SetRotation(world_.BodyRotation(rb->body_));
+        rb->syncedPosition_ = t.Position();
+        rb->syncedRotation_ = t.Rotation();
+    }
+    // Callbacks may add or remove colliders: work from a copy.
+    const std::vector<ContactEvent> events = world_.Events();
+    for (const ContactEvent& e : events)
+        if (e.IsEnter()) Deliver(e);
+}
+
+void PhysicsSystem::Deliver(const ContactEvent& e) {
+    Ref<Collider> a(Unpack(e.userIdA));
+    Ref<Collider> b(Unpack(e.userIdB));
+    if (!a || !b) return;
+    auto send = [&](Collider& self, Collider& other, const std::vector<ContactPoint>& contacts) {
+        // Handlers see components as they are now; one may deactivate another.
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : self.Owner().Components()) comps.emplace_back(c.get());
+        for (auto& r : comps) {
+            Component* c = r.Get();
+            if (!c || !c->IsActive()) continue;
+            if (e.IsTrigger()) {
+                c->OnTriggerEnter(other);
+            } else {
+                Collision col;
+                col.other = &other.Owner();
+                col.collider = &other;
+                col.contacts = contacts;
+                c->OnCollisionEnter(col);
+            }
+        }
+    };
+    send(*a, *b, e.contacts);
+    if (a && b) send(*b, *a, e.ContactsForB());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The scene's physics: one world, the bodies and colliders of the scene's
+// components, and the step that keeps them and their transforms in step.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class RigidBody;
+class Collider;
+
+class PhysicsSystem final : public SceneSystem {
+public:
+    explicit PhysicsSystem(Scene& scene);
+    ~PhysicsSystem() override;
+
+    PhysicsWorld& World() { return world_; }
+
+    void Add(RigidBody& rb);
+    void Remove(RigidBody& rb);
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Update(Collider& c);  // enabled or trigger flag changed
+
+    // One fixed step: transforms to the world, Bullet, the world back to the
+    // transforms, then the contact callbacks.
+    void Step(float dt);
+
+private:
+    void Place(Collider& c, bool teleport);
+    void Deliver(const ContactEvent& e);
+
+    Scene& scene_;
+    PhysicsWorld world_;
+    std::vector<Ref<RigidBody>> bodies_;
+    std::vector<Ref<Collider>> colliders_;
+};

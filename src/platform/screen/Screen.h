@@ -1,0 +1,40 @@
+#pragma once
+// The screen the game draws on: its size in pixels and its safe area (the
+// part that notches, rounded corners and home bars leave free). On the
+// desktop that is the window, or a simulated phone letterboxed in it.
+#include <string>
+#include <vector>
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom-left
+    bool operator==(const ScreenRect&) const = default;
+};
+
+struct DeviceProfile {
+    std::string name;
+    int width, height;     // portrait pixels
+    ScreenRect safeArea;   // in portrait
+    bool canRotate;        // landscape-capable: --device NAME-landscape
+};
+
+class Screen {
+public:
+    static int Width() { return width_; }
+    static int Height() { return height_; }
+    static ScreenRect SafeArea() { return safeArea_; }
+
+    // The frame loop sets these; a rotation or resize changes them.
+    static void Set(int width, int height, ScreenRect safeArea);
+    static void SetWhole(int width, int height) { Set(width, height, {0, 0, float(width), float(height)}); }
+
+    static const std::vector<DeviceProfile>& Devices();
+    // A profile by name; "NAME-landscape" turns a landscape-capable one.
+    static const DeviceProfile* FindDevice(const std::string& name, bool* landscape);
+    // The profile's screen and safe area, turned to landscape if asked.
+    static void UseDevice(const DeviceProfile& d, bool landscape);
+
+private:
+    static inline int width_ = 540;
+    static inline int height_ = 960;
+    static inline ScreenRect safeArea_{0, 0, 540, 960};
+};

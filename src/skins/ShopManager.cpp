@@ -1,0 +1,192 @@
+#include "platform/core/Scene.h"
+#include "skins/ShopManager.h"
+
+#include <charconv>
+
+#include "audio/SoundManager.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/SceneRendering.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/app/ResourceLoaders.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "skins/SkinDatabase.h"
+#include "skins/SkinManager.h"
+
+void ShopManager::Describe(TypeInfo<ShopManager>& t) {
+    t.Field("coinText", &ShopManager::coinText);
+    t.Field("skinFrame", &ShopManager::skinFrame);
+    t.Field("skinContainer", &ShopManager::skinContainer);
+    t.Field("preview", &ShopManager::preview);
+    t.Field("halfUV", &ShopManager::halfUV);
+    t.Field("fullUV", &ShopManager::fullUV);
+    t.Field("buyButton", &ShopManager::buyButton);
+    t.Handler("SkinState", &ShopManager::SkinState);
+    t.Handler("BuySelect", &ShopManager::BuySelect);
+}
+
+void ShopManager::SetChildActive(SceneObject* frame, size_t index, bool on) {
+    if (!frame) return;
+    if (Transform* c = frame->GetTransform().Child(index)) c->Owner()->SetActive(on);
+}
+
+void ShopManager::SetButtonLabel(SceneObject* button, const std::string& text) {
+    if (!button) return;
+    Transform* t = button->GetTransform().FindChild("ButtonTxt");
+    TextLabel* label = t ? t->Owner()->GetComponent<TextLabel>() : nullptr;
+    if (label)
+        label->Text(text);
+    else
+        Log::Error("ShopManager: '" + button->Name() + "' has no \"ButtonTxt\" label");
+}
+
+void ShopManager::OnEnable() {
+    if (!loaded) LoadSkins();
+    if (!Prefs::HasKey(PrefKeys::CurrentSkin)) Prefs::SetInt(PrefKeys::CurrentSkin, 0);
+    if (SkinManager* sm = SkinManager::Instance()) sm->ChangeSkinPreview(Prefs::GetInt(PrefKeys::CurrentSkin));
+    if (!Prefs::HasKey(PrefKeys::PlayerCoins)) Prefs::SetInt(PrefKeys::PlayerCoins, 0);
+    playerCoin = Prefs::GetInt(PrefKeys::PlayerCoins);
+    if (coinText) coinText->Text(std::to_string(playerCoin));
+    if (preview) preview->SetActive(true);
+    if (interactingSkinID < 0 || static_cast<size_t>(interactingSkinID) >= allSkins.size()) {
+        Log::Error("ShopManager: no frame for skin " + std::to_string(interactingSkinID));
+        return;
+    }
+    SetChildActive(allSkins[interactingSkinID].Get(), 0, false);
+    const int current = Prefs::GetInt(PrefKeys::CurrentSkin);
+    if (current < 0 || static_cast<size_t>(current) >= allSkins.size()) {
+        Log::Error("ShopManager: the worn skin " + std::to_string(current) + " has no frame");
+        return;
+    }
+    interactingSkinID = current;
+    SetChildActive(allSkins[interactingSkinID].Get(), 0, true);
+    if (buyButton) {
+        SetButtonLabel(&buyButton->Owner(), "Selected");
+        buyButton->Interactable(false);
+    }
+}
+
+void ShopManager::OnDisable() {
+    if (preview) preview->SetActive(false);
+}
+
+void ShopManager::LoadSkins() {
+    loaded = true;
+    const auto sprites = LoadSpriteFolder("Sprites");
+    SkinDatabase* db = SkinDatabase::Instance();
+    DataStream* ds = DataStream::Instance();
+    if (!db || !skinFrame || !skinContainer) {
+        Log::Error("ShopManager: no catalogue, frame template or container");
+        return;
+    }
+    const int current = Prefs::GetInt(PrefKeys::CurrentSkin);
+    for (const auto& skin : db->Skins()) {
+        SceneObject* copy = GetScene().Instantiate(Template(skinFrame->Desc()), &skinContainer->GetTransform());
+        if (!copy) continue;
+        copy->SetActive(true);
+        if (Button* b = copy->GetComponent<Button>()) {
+            Ref<ShopManager> self(this);
+            b->OnClick().AddListener([self] {
+                if (self) self->SkinState();
+            });
+        }
+        allSkins.emplace_back(copy);
+        std::shared_ptr<Sprite> match;
+        for (const auto& s : sprites)
+            if (s && s->name == skin.Texture()) {
+                match = s;
+                break;
+            }
+        if (match) {
+            if (Image* img = copy->GetComponent<Image>()) img->SetSprite(match);
+            if (Transform* tag = copy->GetTransform().Child(1)) {
+                if (Transform* price = tag->FindChild("Price"))
+                    if (TextLabel* l = price->Owner()->GetComponent<TextLabel>()) l->Text(std::to_string(skin.Value()));
+                if (ds && ds->unlockedSkins.Contains(skin.ID())) tag->Owner()->SetActive(false);
+            }
+        }
+        if (current == skin.ID()) SetChildActive(copy, 0, true);
+        copy->SetName(std::to_string(skin.ID()));
+    }
+}
+
+void ShopManager::SkinState() {
+    SceneObject* tapped = GetScene().System<UiSystem>().Focus();
+    if (!tapped) return;
+    for (auto& f : allSkins)
+        if (f)
+            if (Transform* focus = f->GetTransform().FindChild("Focus Frame")) focus->Owner()->SetActive(false);
+    if (Transform* focus = tapped->GetTransform().FindChild("Focus Frame")) focus->Owner()->SetActive(true);
+    int id = 0;
+    const std::string& name = tapped->Name();
+    if (std::from_chars(name.data(), name.data() + name.size(), id).ec != std::errc()) {
+        Log::Error("ShopManager: the tapped frame '" + name + "' is not named by a skin id");
+        return;
+    }
+    if (SkinManager* sm = SkinManager::Instance()) sm->ChangeSkinPreview(id);
+    interactingSkinID = id;
+    if (!buyButton) return;
+    DataStream* ds = DataStream::Instance();
+    if (id == Prefs::GetInt(PrefKeys::CurrentSkin)) {
+        SetButtonLabel(&buyButton->Owner(), "Selected");
+        buyButton->Interactable(false);
+    } else if (ds && ds->unlockedSkins.Contains(id)) {
+        buyButton->Interactable(true);
+        SetButtonLabel(&buyButton->Owner(), "Select");
+    } else {
+        SetButtonLabel(&buyButton->Owner(), "Buy");
+        SkinDatabase* db = SkinDatabase::Instance();
+        const SkinDatabase::Skin* skin = db ? db->FetchSkinByID(id) : nullptr;
+        if (!skin) {
+            Log::Error("ShopManager: no skin with id " + std::to_string(id));
+            return;
+        }
+        buyButton->Interactable(playerCoin >= skin->Value());
+    }
+}
+
+void ShopManager::BuyItem(int id) {
+    SkinDatabase* db = SkinDatabase::Instance();
+    const SkinDatabase::Skin* skin = db ? db->FetchSkinByID(id) : nullptr;
+    if (!skin) {
+        Log::Error("ShopManager: no skin with id " + std::to_string(id) + " to buy");
+        return;
+    }
+    playerCoin -= skin->Value();
+    Prefs::SetInt(PrefKeys::PlayerCoins, playerCoin);
+    if (SkinManager* sm = SkinManager::Instance()) sm->UnlockSkin(id);
+    if (coinText) coinText->Text(std::to_string(playerCoin));
+}
+
+void ShopManager::BuySelect() {
+    DataStream* ds = DataStream::Instance();
+    SkinManager* sm = SkinManager::Instance();
+    if (ds && ds->unlockedSkins.Contains(interactingSkinID)) {
+        if (sm) sm->ChangeSkin(interactingSkinID);
+        if (buyButton) {
+            SetButtonLabel(&buyButton->Owner(), "Selected");
+            buyButton->Interactable(false);
+        }
+        if (SoundManager* s = SoundManager::Instance()) s->Play("Tap");
+        return;
+    }
+    SkinDatabase* db = SkinDatabase::Instance();
+    if (!db || !db->FetchSkinByID(interactingSkinID)) {
+        Log::Error("ShopManager: no skin with id " + std::to_string(interactingSkinID) + " to buy");
+        return;
+    }
+    BuyItem(interactingSkinID);
+    SetButtonLabel(GetScene().System<UiSystem>().Focus(), "Selected");
+    if (sm) sm->ChangeSkin(interactingSkinID);
+    if (interactingSkinID >= 0 && static_cast<size_t>(interactingSkinID) < allSkins.size()) {
+        SetChildActive(allSkins[interactingSkinID].Get(), 0, true);
+        SetChildActive(allSkins[interactingSkinID].Get(), 1, false);
+    }
+    if (SoundManager* s = SoundManager::Instance()) s->Play("Purchase");
+}

@@ -1,0 +1,12 @@
+#include "platform/core/Scene.h"
+#include "ui/CoinUpdate.h"
+
+#include "persistence/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/TextLabel.h"
+
+void CoinUpdate::Describe(TypeInfo<CoinUpdate>& t) { t.Field("coin", &CoinUpdate::coin); }
+
+void CoinUpdate::OnEnable() {
+    if (coin) coin->Text(std::to_string(Prefs::GetInt(PrefKeys::PlayerCoins)));
+}

@@ -1,0 +1,240 @@
+#include "platform/core/Scene.h"
+#include "ui/GameUIManager.h"
+
+#include <cstdio>
+
+#include "audio/SoundManager.h"
+#include "game/GameManager.h"
+#include "gameplay/PlanetLoader.h"
+#include "gameplay/PlayerController.h"
+#include "persistence/PrefKeys.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/io/Resources.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/app/ResourceLoaders.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLabel.h"
+#include "ui/BackgroundEditor.h"
+
+void GameUIManager::Describe(TypeInfo<GameUIManager>& t) {
+    t.Order(10);
+    t.Field("scoreText", &GameUIManager::scoreText);
+    t.Field("levelPassed", &GameUIManager::levelPassed);
+    t.Field("levelFailed", &GameUIManager::levelFailed);
+    t.Field("gameplay", &GameUIManager::gameplay);
+    t.Field("mainMenu", &GameUIManager::mainMenu);
+    t.Field("biomeMenu", &GameUIManager::biomeMenu);
+    t.Field("levelMenu", &GameUIManager::levelMenu);
+    t.Field("background", &GameUIManager::background);
+    t.Field("nextBtn", &GameUIManager::nextBtn);
+    t.Field("levelText", &GameUIManager::levelText);
+    t.Field("distanceUIText", &GameUIManager::distanceUIText);
+    t.Field("distancePassedText", &GameUIManager::distancePassedText);
+    t.Field("distanceLoseText", &GameUIManager::distanceLoseText);
+    t.Field("coinText", &GameUIManager::coinText);
+    t.Field("shieldButton", &GameUIManager::shieldButton);
+    t.Field("tutorial", &GameUIManager::tutorial);
+    t.Field("giftSkinPanel", &GameUIManager::giftSkinPanel);
+    t.Field("giftedSkin", &GameUIManager::giftedSkin);
+    t.Field("mainCam", &GameUIManager::mainCam);
+    t.Field("mutedSprite", &GameUIManager::mutedSprite);
+    t.Field("notMutedSprite", &GameUIManager::notMutedSprite);
+    t.Field("muteButton", &GameUIManager::muteButton);
+    t.Field("soundManager", &GameUIManager::soundManager);
+    t.Handler("Play", &GameUIManager::Play);
+    t.Handler("Replay", &GameUIManager::Replay);
+    t.Handler("NextLevel", &GameUIManager::NextLevel);
+    t.Handler("MainMenu", &GameUIManager::MainMenu);
+    t.Handler("LevelMenu", &GameUIManager::LevelMenu);
+    t.Handler("SelectBiome", &GameUIManager::SelectBiome);
+    t.Handler("SelectLevel", &GameUIManager::SelectLevel);
+    t.Handler("ClosePanel", &GameUIManager::ClosePanel);
+    t.Handler("OpenPanel", &GameUIManager::OpenPanel);
+    t.Handler("ToggleSound", &GameUIManager::ToggleSound);
+    t.Handler("ButtonTapSound", &GameUIManager::ButtonTapSound);
+}
+
+namespace {
+std::string OneDecimal(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+void SetActive(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void GameUIManager::OnCreate() {
+    // Unlike the other singletons, a second copy goes on after destroying its object.
+    if (!instance_)
+        instance_ = this;
+    else if (instance_.Get() != this)
+        GetScene().Destroy(&Owner());
+    if (Prefs::GetInt(PrefKeys::FirstRun) == 0) SetActive(tutorial, true);
+}
+
+void GameUIManager::OnStart() {
+    if (SceneObject* player = GetScene().Find("Player")) pc = player->GetComponent<PlayerController>();
+    planetLoader = GetComponent<PlanetLoader>();
+    UpdateCoin();
+    LevelText();
+}
+
+void GameUIManager::OnFrame() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->IsPlaying() && Time::FrameCount() % 3 == 0 && distanceUIText && pc)
+        distanceUIText->Text(OneDecimal(pc->Distance()) + " m");
+    if (Input::GetKeyDown(Key::A)) NextLevel();
+}
+
+void GameUIManager::PlayClip(SceneObject* target, const char* clip) {
+    if (!target) return;
+    if (Animation* a = target->GetComponent<Animation>())
+        a->Play(clip);
+    else
+        Log::Error(std::string("GameUIManager: '") + target->Name() + "' has no Animation for " + clip);
+}
+
+void GameUIManager::Sound(const char* name) {
+    if (soundManager) soundManager->Play(name);
+}
+
+void GameUIManager::UpdateCoin() {
+    if (coinText) coinText->Text(std::to_string(Prefs::GetInt(PrefKeys::PlayerCoins)));
+}
+
+void GameUIManager::LevelText() {
+    GameManager* gm = GameManager::Instance();
+    if (levelText && gm) levelText->Text(gm->CurrentBiome() + "\nLevel " + std::to_string(gm->CurrentLevel() + 1));
+}
+
+void GameUIManager::Play() {
+    PlayClip(mainCam.Get(), "CameraAnim");
+    PlayClip(background.Get(), "CloudDisappear");
+    PlayClip(mainMenu.Get(), "Start_Game");
+    SetActive(gameplay, true);
+    if (pc) {
+        pc->Distance(0);
+        if (distanceUIText) distanceUIText->Text(OneDecimal(pc->Distance()) + " M");
+    }
+}
+
+void GameUIManager::Replay(SceneObject* go) {
+    if (go) go->SetActive(false);
+    if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+    SetActive(gameplay, true);
+}
+
+void GameUIManager::NextLevel() {
+    SetActive(levelPassed, false);
+    if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+    SetActive(gameplay, true);
+}
+
+void GameUIManager::MainMenu(SceneObject* go) {
+    SetActive(gameplay, false);
+    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    if (go) go->SetActive(false);
+    SetActive(shieldButton, true);
+    if (go && go->Name() == "Level Passed") LevelText();
+    if (planetLoader) planetLoader->LoadPlanet();
+    PlayClip(background.Get(), "CloudAppear");
+    PlayClip(mainCam.Get(), "CameraAnimBack");
+    PlayClip(mainMenu.Get(), "Back_Menu");
+    UpdateCoin();
+}
+
+void GameUIManager::LevelMenu() {
+    SetActive(mainMenu, false);
+    SetActive(biomeMenu, true);
+}
+
+void GameUIManager::SelectBiome(std::string biomeName) {
+    if (GameManager* gm = GameManager::Instance()) gm->CurrentBiome(biomeName);
+    SetActive(biomeMenu, false);
+    SetActive(levelMenu, true);
+}
+
+void GameUIManager::SelectLevel(int level) {
+    GameManager* gm = GameManager::Instance();
+    if (gm) gm->CurrentLevel(level);
+    SetActive(levelMenu, false);
+    SetActive(mainMenu, true);
+    if (planetLoader) planetLoader->LoadPlanet();
+    LevelText();
+    if (BackgroundEditor* bg = BackgroundEditor::Instance(); bg && gm) bg->ChangeBG(gm->CurrentBiome());
+}
+
+void GameUIManager::ClosePanel(SceneObject* gm) {
+    if (gm) gm->SetActive(false);
+}
+
+void GameUIManager::OpenPanel(SceneObject* gm) {
+    if (gm) gm->SetActive(true);
+}
+
+void GameUIManager::GameOver() {
+    SetActive(levelFailed, true);
+    SetActive(gameplay, false);
+    if (distanceLoseText && pc) distanceLoseText->Text(OneDecimal(pc->Distance()) + " M");
+    Sound("Lose");
+    PlayClip(levelFailed.Get(), "Level_Failed");
+}
+
+void GameUIManager::ResurrectAd() {
+    SetActive(levelFailed, false);
+    SetActive(gameplay, true);
+}
+
+void GameUIManager::GameFinished(int coin, int star) {
+    SetActive(levelPassed, true);
+    SetActive(gameplay, false);
+    if (scoreText) scoreText->Text(std::to_string(coin));
+    if (distancePassedText && pc) distancePassedText->Text(OneDecimal(pc->Distance()) + " M");
+    Sound("Win");
+    SetActive(nextBtn, false);
+    GameManager* gm = GameManager::Instance();
+    const char* finish = gm && gm->CurrentLevel() == 8 ? "Level_Finish_Last" : "Level_Finish";
+    Animation* anim = levelPassed ? levelPassed->GetComponent<Animation>() : nullptr;
+    if (!anim) {
+        Log::Error("GameUIManager: the level-passed panel has no Animation");
+        return;
+    }
+    anim->SetLayer(finish, 123);
+    anim->Play(finish);
+    if (star >= 1) anim->Play("Star_" + std::to_string(star));
+}
+
+void GameUIManager::GiftFreeSkinUI(int skinID) {
+    SetActive(giftSkinPanel, true);
+    const auto sprites = LoadSpriteFolder("Sprites");
+    if (skinID < 0 || static_cast<size_t>(skinID) >= sprites.size()) {
+        Log::Error("GameUIManager: no sprite for gifted skin " + std::to_string(skinID));
+        return;
+    }
+    if (giftedSkin) giftedSkin->SetSprite(sprites[skinID]);
+}
+
+void GameUIManager::ToggleSound() {
+    muted = !muted;
+    if (muteButton)
+        if (Image* img = muteButton->TargetGraphic()) img->SetSprite(muted ? mutedSprite : notMutedSprite);
+    if (soundManager) soundManager->ToggleMute();
+}
+
+void GameUIManager::ButtonTapSound() { Sound("Tap"); }
+
+void Star::Describe(TypeInfo<Star>& t) {
+    t.Field("soundManager", &Star::soundManager);
+    t.Handler("StarSound", &Star::StarSound);
+}
+
+void Star::StarSound() {
+    if (soundManager) soundManager->Play("Star");
+}
