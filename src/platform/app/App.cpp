@@ -7,6 +7,7 @@
 
 #include "platform/app/Backend.h"
 #include "platform/app/EngineSystems.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/ResourceLoaders.h"
 #include "platform/ads/AdService.h"
 #include "platform/io/Application.h"
@@ -153,36 +154,8 @@ void App::OverlayFrame(float dt) {
 }
 
 void App::Frame(float dt) {
-    const auto t0 = Clock::now();
-    Time::BeginFrame(dt);
-    Input::BeginFrame();
-    // Advertisement results arrive here, on the main thread, a frame after they happen.
-    AdService::Get().Update(Time::DeltaTime());
-    EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
-    EngineSystems::DispatchPointer(*scene_);
-    scene_->RunStarts();
-
-    const auto t1 = Clock::now();
-    physicsAccumulator_ += Time::DeltaTime();
-    while (physicsAccumulator_ >= Time::kFixedStep - 1e-6f) {
-        physicsAccumulator_ -= Time::kFixedStep;
-        Time::SetInPhysics(true);
-        scene_->RunPhysicsStep();
-        EngineSystems::StepPhysics(*scene_);
-        Time::SetInPhysics(false);
-    }
-    const auto t2 = Clock::now();
-
-    scene_->RunFrame();
-    scene_->RunRoutines(WaitKind::Seconds);
-    const auto t3 = Clock::now();
-    backend_->Render(*scene_);
-    const auto t4 = Clock::now();
-    scene_->RunRoutines(WaitKind::EndOfFrame);
-    scene_->FlushDestroyed();
-    audio_->Update(Time::DeltaTime());
-    const auto t5 = Clock::now();
-    times_.push_back({Ms(t0, t1) + Ms(t2, t3) + Ms(t4, t5), Ms(t1, t2), Ms(t3, t4)});
+    const FrameTiming t = loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); });
+    times_.push_back({t.logic, t.physics, t.render});
 }
 
 int App::Run() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/Automation.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Options.h"
 #include "platform/io/AppPaths.h"
 
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Automation> script_;
-    float physicsAccumulator_ = 0;
+    FrameLoop loop_;
     double scriptClock_ = 0;  // runs on while an advertisement pauses the game
 
     struct FrameTimes {
