@@ -173,25 +173,27 @@ void Scene::RunStarts() {
     pendingStart_ = std::move(keep);
 }
 
-namespace {
 template <class Fn>
-void ForEachActive(const std::vector<std::unique_ptr<SceneObject>>& objects, Fn fn) {
-    // Objects made during the pass wait for the next one.
+void Scene::ForEachActive(Fn fn) {
+    // A snapshot: objects made during the pass wait for the next one. The
+    // buffer is kept between passes so a frame allocates nothing here.
     std::vector<Ref<Component>> comps;
-    for (const auto& o : objects)
+    comps.swap(scratch_);
+    comps.clear();
+    for (const auto& o : objects_)
         if (o->ActiveInHierarchy())
             for (const auto& c : o->Components()) comps.emplace_back(c.get());
     for (auto& r : comps)
         if (Component* c = r.Get(); c && c->IsActive()) fn(*c);
+    comps.swap(scratch_);
 }
-}  // namespace
 
 void Scene::RunPhysicsStep() {
-    ForEachActive(objects_, [](Component& c) { c.OnPhysicsStep(); });
+    ForEachActive([](Component& c) { c.OnPhysicsStep(); });
 }
 
 void Scene::RunFrame() {
-    ForEachActive(objects_, [](Component& c) { c.OnFrame(); });
+    ForEachActive([](Component& c) { c.OnFrame(); });
 }
 
 // ---- destruction ----------------------------------------------------------

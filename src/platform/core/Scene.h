@@ -90,11 +90,14 @@ private:
     void KillRoutinesOf(const SceneObject* obj);
     SceneObject* Adopt(std::unique_ptr<SceneObject> o);
     void MarkDestroyed(SceneObject* o);
+    template <class Fn>
+    void ForEachActive(Fn fn);
 
     static inline Scene* current_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> scratch_;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> incoming_;
     int building_ = 0;  // while > 0, activation changes run no hooks

@@ -1,0 +1,133 @@
+#include "platform/render/GlWindow.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/GpuContext.h"
+
+namespace {
+
+void SetAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::string* error) {
+    std::string scratch;
+    if (!error) error = &scratch;
+    if (GpuContext::Alive()) {
+        *error = "a GL window is already open; the renderer supports one at a time";
+        return nullptr;
+    }
+    if (options.width <= 0 || options.height <= 0 || options.width > 16384 || options.height > 16384) {
+        *error = "window size " + std::to_string(options.width) + " x " + std::to_string(options.height) +
+                 " is out of range (1..16384)";
+        return nullptr;
+    }
+    std::unique_ptr<GlWindow> w(new GlWindow());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("could not start SDL video: ") + SDL_GetError() +
+                     " (without a display, try SDL_VIDEODRIVER=offscreen)";
+            return nullptr;
+        }
+        w->ownsVideo_ = true;
+    }
+    // GLES through EGL on X11 too, so one code path serves desktop, Xvfb and offscreen.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+    // Try with MSAA first; some drivers (and some EGL configs) refuse it.
+    const int tries[2] = {options.msaaSamples > 1 ? options.msaaSamples : 0, 0};
+    std::string lastError;
+    for (int i = 0; i < 2 && !w->context_; ++i) {
+        if (i == 1 && tries[0] == 0) break;
+        SetAttributes(tries[i]);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (!w->window_) {
+            lastError = std::string("could not open a window: ") + SDL_GetError();
+            continue;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (!w->context_) {
+            lastError = std::string("could not create a GLES 3.0 context: ") + SDL_GetError();
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            continue;
+        }
+        w->samples_ = tries[i];
+    }
+    if (!w->context_) {
+        *error = lastError.empty() ? "could not create a GLES 3.0 context" : lastError;
+        return nullptr;  // the destructor gives video back if we started it
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    int major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        *error = "the driver gave a context older than GLES 3.0 (" + w->DriverName() + ")";
+        SDL_GL_DeleteContext(w->context_);
+        w->context_ = nullptr;
+        return nullptr;
+    }
+    GpuContext::Opened();
+    if (w->samples_ > 0) {
+        int got = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+        w->samples_ = got;
+    }
+    w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    Log::Info("GL window " + std::to_string(w->DrawableWidth()) + " x " + std::to_string(w->DrawableHeight()) +
+              ", MSAA " + std::to_string(w->samples_) + ", vsync " + (w->vsync_ ? "on" : "off") + ", " +
+              w->DriverName());
+    return w;
+}
+
+GlWindow::~GlWindow() {
+    if (context_) {
+        GpuContext::Closed();
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int GlWindow::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int GlWindow::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+std::string GlWindow::DriverName() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + " / " + str(GL_VERSION);
+}

@@ -1,0 +1,117 @@
+#include "platform/render/Texture.h"
+
+#include <cstring>
+
+#include <GLES3/gl3.h>
+#include <stb_image.h>
+
+#include "platform/io/File.h"
+#include "platform/render/GpuContext.h"
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string* err, TextureWrap wrap) {
+    std::string why;
+    auto bytes = File::ReadBytes(path, &why);
+    if (!bytes) {
+        if (err) *err = "image '" + path + "': " + why;
+        return nullptr;
+    }
+    auto tex = LoadPngFromMemory(*bytes, &why, wrap);
+    if (!tex && err) *err = "image '" + path + "': " + why;
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadPngFromMemory(const std::vector<uint8_t>& bytes, std::string* err,
+                                                    TextureWrap wrap) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Texture> {
+        if (err) *err = why;
+        return nullptr;
+    };
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return fail("empty or oversized image file");
+    const int len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    // Check the header's size before decoding: a tiny file can claim a huge image.
+    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp))
+        return fail(std::string("not a readable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize)
+        return fail("image is " + std::to_string(w) + " x " + std::to_string(h) + ", more than " + std::to_string(kMaxSize) + " a side");
+    unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
+    if (!data) return fail(std::string("could not decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return FromPixels(w, h, std::move(rgba), wrap, err);
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba, TextureWrap wrap,
+                                             std::string* err) {
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) {
+        if (err) *err = "texture size " + std::to_string(width) + " x " + std::to_string(height) + " out of range";
+        return nullptr;
+    }
+    if (rgba.size() != static_cast<size_t>(width) * height * 4) {
+        if (err) *err = "texture pixels: " + std::to_string(rgba.size()) + " bytes for " + std::to_string(width) + " x " + std::to_string(height) + " RGBA";
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(rgba);
+    t->wrap_ = wrap;
+    return t;
+}
+
+Texture::~Texture() {
+    if (name_ && generation_ == GpuContext::Current()) glDeleteTextures(1, &name_);
+}
+
+bool Texture::SetPixels(std::vector<uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) return false;
+    pixels_ = std::move(rgba);
+    dirty_ = true;
+    return true;
+}
+
+void Texture::SetWrap(TextureWrap w) {
+    if (w != wrap_) dirty_ = true;
+    wrap_ = w;
+}
+
+void Texture::SetMipmaps(bool on) {
+    if (on != mipmaps_) dirty_ = true;
+    mipmaps_ = on;
+}
+
+void Texture::Upload() const {
+    if (generation_ != GpuContext::Current()) name_ = 0;  // the old name died with its context
+    if (!name_) glGenTextures(1, &name_);
+    generation_ = GpuContext::Current();
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Our pixels are top-down like image files; GL's v = 0 is the bottom row,
+    // so rows go up reversed (uv from glTF and builders assume that).
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> flipped(pixels_.size());
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(flipped.data() + (height_ - 1 - y) * row, pixels_.data() + y * row, row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    const GLint wrap = wrap_ == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps_) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    dirty_ = false;
+}
+
+bool Texture::Bind(int unit) const {
+    if (!GpuContext::Alive()) return false;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (dirty_ || !name_ || generation_ != GpuContext::Current())
+        Upload();
+    else
+        glBindTexture(GL_TEXTURE_2D, name_);
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// An RGBA8 image, kept on the CPU and uploaded to GL lazily (on first bind with
+// a live context, and again after the context changed). Linear filtering, with
+// mipmaps unless turned off; repeat or clamp at the edges.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TextureWrap { Repeat, Clamp };
+
+class Texture {
+public:
+    static constexpr int kMaxSize = 8192;
+
+    // PNG (or anything stb_image reads) from a file / from bytes. Null with *err
+    // on a missing, corrupt or oversized image.
+    static std::shared_ptr<Texture> LoadPng(const std::string& path, std::string* err,
+                                            TextureWrap wrap = TextureWrap::Repeat);
+    static std::shared_ptr<Texture> LoadPngFromMemory(const std::vector<uint8_t>& bytes, std::string* err,
+                                                      TextureWrap wrap = TextureWrap::Repeat);
+    // rgba: width * height * 4 bytes, rows top-down (as image files are).
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                               TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr);
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Replaces the pixels (same size); uploaded again at the next bind.
+    bool SetPixels(std::vector<uint8_t> rgba);
+    TextureWrap Wrap() const { return wrap_; }
+    void SetWrap(TextureWrap w);
+    bool Mipmaps() const { return mipmaps_; }
+    void SetMipmaps(bool on);
+
+    // GL only: binds to texture unit `unit`, uploading first if needed. False
+    // without a live context.
+    bool Bind(int unit) const;
+
+private:
+    Texture() = default;
+    void Upload() const;
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    TextureWrap wrap_ = TextureWrap::Repeat;
+    bool mipmaps_ = true;
+    mutable unsigned name_ = 0;
+    mutable uint32_t generation_ = 0;
+    mutable bool dirty_ = true;
+};

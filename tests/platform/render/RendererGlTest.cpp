@@ -1,0 +1,195 @@
+// End to end on a real GLES context (SDL's offscreen driver, Mesa): draw, read
+// the pixels back, check colours and places. Skipped where no context exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+
+namespace {
+
+constexpr int kW = 64, kH = 64;
+
+class RendererGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a set value (e.g. x11 under Xvfb) wins
+        Log::SetEcho(false);
+        GlWindowOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.vsync = false;
+        window_ = GlWindow::Create(o, &error_).release();
+        if (!window_) return;
+        renderer_ = new Renderer();
+        if (!renderer_->Init(&error_)) {
+            delete renderer_;
+            renderer_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_ || !renderer_) GTEST_SKIP() << "no GLES 3.0 context: " << error_;
+        ASSERT_EQ(window_->DrawableWidth(), kW);
+    }
+
+    // Orthographic camera at z = -2 looking along +Z; the view is [-1, 1] square.
+    void Begin() {
+        Renderer& r = *renderer_;
+        r.BeginFrame(kW, kH);
+        r.SetClearColor({0, 0, 0, 1});
+        r.SetCamera(glm::lookAtLH(glm::vec3(0, 0, -2), glm::vec3(0), glm::vec3(0, 1, 0)),
+                    glm::orthoLH_NO(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f), glm::vec3(0, 0, -2));
+        r.SetLight({1, 0, 0}, glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(0.0f));
+    }
+    // Pixel at x from the left, y from the top.
+    glm::ivec4 Px(int x, int y) {
+        if (pixels_.empty()) {
+            int w = 0, h = 0;
+            EXPECT_TRUE(renderer_->ReadPixels(pixels_, &w, &h));
+            EXPECT_EQ(w, kW);
+            EXPECT_EQ(h, kH);
+        }
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * kW + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void End() {
+        renderer_->EndFrame();
+        pixels_.clear();
+    }
+
+    // A 2 x 2 square facing the camera (the plane builder faces +Y).
+    static glm::mat4 FacingCamera() { return glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)); }
+
+    static GlWindow* window_;
+    static Renderer* renderer_;
+    static std::string error_;
+    std::vector<uint8_t> pixels_;
+};
+
+GlWindow* RendererGl::window_ = nullptr;
+Renderer* RendererGl::renderer_ = nullptr;
+std::string RendererGl::error_;
+
+void ExpectNear(glm::ivec4 got, glm::ivec3 want, int tol, const char* what) {
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tol) << what << " channel " << k;
+}
+
+}  // namespace
+
+TEST_F(RendererGl, UnlitQuadFacingTheCameraIsDrawnInItsColour) {
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    Material red(ShaderKind::Unlit, {1, 0, 0, 1});  // back-face culling on: winding must be right
+    Begin();
+    renderer_->Submit(*quad, red, FacingCamera());
+    End();
+    ExpectNear(Px(kW / 2, kH / 2), {255, 0, 0}, 2, "centre");
+    ExpectNear(Px(1, 1), {255, 0, 0}, 2, "corner");
+    // Seen from behind, the same quad is culled.
+    Begin();
+    renderer_->Submit(*quad, red, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    End();
+    ExpectNear(Px(kW / 2, kH / 2), {0, 0, 0}, 2, "back face");
+}
+
+TEST_F(RendererGl, LitSphereIsBrighterOnTheLitSideAndNeverBlack) {
+    auto sphere = Mesh::Create(MeshData::Sphere(0.9f, 48, 24));
+    Material green(ShaderKind::Lit, {0.2f, 0.8f, 0.3f, 1});
+    Begin();
+    // Light travels +X (comes from the left); a dim ambient keeps the far side visible.
+    renderer_->SetLight({1, 0, 0}, glm::vec3(1.0f), glm::vec3(0.2f), glm::vec3(0.2f));
+    renderer_->Submit(*sphere, green, glm::mat4(1.0f));
+    End();
+    glm::ivec4 left = Px(kW / 2 - 20, kH / 2), centre = Px(kW / 2, kH / 2), right = Px(kW / 2 + 20, kH / 2);
+    EXPECT_GT(centre.g, centre.r);
+    EXPECT_GT(centre.g, centre.b);
+    EXPECT_GT(left.g, centre.g);
+    EXPECT_GT(centre.g, right.g);
+    EXPECT_GT(right.g, 20) << "the night side went black";
+    ExpectNear(Px(1, 1), {0, 0, 0}, 2, "outside the sphere");
+}
+
+TEST_F(RendererGl, TextureOrientationAndBaseMapOffset) {
+    // Rows top-down as in an image file: red green / blue white.
+    auto tex = Texture::FromPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
+                                   TextureWrap::Repeat);
+    tex->SetMipmaps(false);
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    Material m(ShaderKind::Unlit);
+    m.SetTexture(Material::kBaseMap, tex);
+    Begin();
+    renderer_->Submit(*quad, m, FacingCamera());
+    End();
+    // Linear filtering blends everywhere but at texel centres: sample there.
+    const int lo = kW / 4, hi = 3 * kW / 4;
+    ExpectNear(Px(lo, lo), {255, 0, 0}, 12, "top left");
+    ExpectNear(Px(hi, lo), {0, 255, 0}, 12, "top right");
+    ExpectNear(Px(lo, hi), {0, 0, 255}, 12, "bottom left");
+    ExpectNear(Px(hi, hi), {255, 255, 255}, 12, "bottom right");
+    // Half a texture of offset in u swaps left and right (repeat wrap).
+    m.SetTextureOffset(Material::kBaseMap, {0.5f, 0.0f});
+    Begin();
+    renderer_->Submit(*quad, m, FacingCamera());
+    End();
+    ExpectNear(Px(lo, lo), {0, 255, 0}, 12, "offset top left");
+    ExpectNear(Px(hi, hi), {0, 0, 255}, 12, "offset bottom right");
+    // Tiling 2 shows the whole texture in each half: the top-left quarter is now
+    // the texture's full top row squeezed, so its left texel is at x = kW / 8.
+    m.SetTextureOffset(Material::kBaseMap, {0.0f, 0.0f});
+    m.SetTextureScale(Material::kBaseMap, {2.0f, 1.0f});
+    Begin();
+    renderer_->Submit(*quad, m, FacingCamera());
+    End();
+    ExpectNear(Px(kW / 8, lo), {255, 0, 0}, 12, "tiled first copy");
+    ExpectNear(Px(kW / 2 + kW / 8, lo), {255, 0, 0}, 12, "tiled second copy");
+}
+
+TEST_F(RendererGl, SkyGradientAndUiInPixelsFromBottomLeft) {
+    Begin();
+    renderer_->DrawSky({0, 0, 1}, {1, 0, 0});
+    // Bottom-left quarter, opaque green; then half-transparent white across the top strip.
+    renderer_->SubmitUIImage({0, 0, kW / 2, kH / 2}, nullptr, {0, 0, 1, 1}, {0, 1, 0, 1});
+    renderer_->SubmitUIImage({0, kH - 8, kW, 8}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
+    End();
+    ExpectNear(Px(4, kH - 4), {0, 255, 0}, 2, "ui bottom-left");
+    glm::ivec4 below = Px(kW - 4, kH - 12), top = Px(kW - 4, 20);
+    EXPECT_GT(below.r, below.b) << "sky bottom should be red-ish";
+    EXPECT_GT(top.b, top.r) << "sky top should be blue-ish";
+    glm::ivec4 strip = Px(kW / 2, 2);
+    EXPECT_NEAR(strip.g, 128, 8) << "white at half alpha over the sky";
+}
+
+TEST_F(RendererGl, RepeatedMeshMaterialPairsAreInstanced) {
+    auto box = Mesh::Create(MeshData::Box(glm::vec3(0.2f)));
+    Material a(ShaderKind::Lit, {1, 1, 0, 1}), b(ShaderKind::Lit, {0, 1, 1, 1});
+    Begin();
+    for (int i = 0; i < 3; ++i) renderer_->Submit(*box, a, glm::translate(glm::mat4(1.0f), {-0.6f + 0.6f * i, 0.5f, 0}));
+    renderer_->Submit(*box, b, glm::translate(glm::mat4(1.0f), {0, -0.5f, 0}));
+    renderer_->Submit(*box, a, glm::translate(glm::mat4(1.0f), {0.6f, -0.5f, 0}));
+    const RenderStats& s = renderer_->EndFrame();
+    EXPECT_EQ(s.meshItems, 5);
+    EXPECT_EQ(s.drawCalls, 2);  // four boxes of a in one draw, one of b
+    EXPECT_EQ(s.instancedBatches, 1);
+    EXPECT_EQ(s.triangles, 5 * 12);
+    // Every instance landed where its own matrix put it (faces seen edge-on to
+    // the light get the wrapped quarter: about 64 of 255), with black between.
+    pixels_.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_GT(Px(static_cast<int>((0.2f + 0.3f * i) * kW), kH / 4).r, 40) << "box " << i;
+    EXPECT_LT(Px(static_cast<int>(0.35f * kW), kH / 4).r, 5) << "gap between boxes";
+    EXPECT_GT(Px(kW / 2, 3 * kH / 4).b, 40);
+    EXPECT_LT(Px(kW / 2, 3 * kH / 4).r, 5);
+    EXPECT_GT(Px(static_cast<int>(0.8f * kW), 3 * kH / 4).r, 40);
+}
