@@ -170,7 +170,7 @@ int App::Run() {
     }
 
     Automation::Hooks ah;
-    ah.screenSize = {static_cast<float>(backend_->Width()), static_cast<float>(backend_->Height())};
+    ah.screenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     ah.findButton = [this](const std::string& t) { return EngineSystems::FindButton(*scene_, t); };
     ah.isPlaying = hooks_.isPlaying;
     ah.isActive = [this](const std::string& n) { return scene_->Find(n) != nullptr; };

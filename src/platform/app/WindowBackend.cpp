@@ -3,6 +3,7 @@
 // driver the same code runs without a display.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ public:
         if (!renderer_->Init(error)) return false;
         sceneRenderer_ = std::make_unique<SceneRenderer>(*renderer_);
         last_ = Clock::now();
+        device_ = !o.device.empty();
         return true;
     }
 
@@ -59,7 +61,7 @@ public:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
                     // Touch screens send mouse events too; keep touches apart.
-                    const glm::vec2 p(e.tfinger.x * Width(), (1.0f - e.tfinger.y) * Height());
+                    const glm::vec2 p = ToScreenF(e.tfinger.x, e.tfinger.y);
                     const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
                     if (e.type == SDL_FINGERDOWN) Input::FingerDown(id, p);
                     else if (e.type == SDL_FINGERMOTION) Input::FingerMove(id, p);
@@ -76,7 +78,16 @@ public:
         if (w != lastW_ || h != lastH_) {
             lastW_ = w;
             lastH_ = h;
-            Screen::SetWhole(w, h);
+            if (!device_) Screen::SetWhole(w, h);
+        }
+        if (device_) {
+            // The phone's screen, as large as the window allows, in the middle.
+            const float s = std::min(static_cast<float>(w) / Screen::Width(), static_cast<float>(h) / Screen::Height());
+            boxW_ = static_cast<int>(Screen::Width() * s);
+            boxH_ = static_cast<int>(Screen::Height() * s);
+            boxX_ = (w - boxW_) / 2;
+            boxY_ = (h - boxH_) / 2;
+            renderer_->SetLetterbox(boxX_, boxY_, boxW_, boxH_, w, h);
         }
         return true;
     }
@@ -97,10 +108,11 @@ public:
 
     bool Paused() const override { return background_; }
     void Render(Scene& scene) override { sceneRenderer_->Draw(scene, Width(), Height()); }
+    // What the game sees: the window, or the simulated phone's screen.
     void Present() override { window_->Swap(); }
     bool Screenshot(const std::string& path, std::string* error) override { return renderer_->Screenshot(path, error); }
-    int Width() const override { return window_->DrawableWidth(); }
-    int Height() const override { return window_->DrawableHeight(); }
+    int Width() const override { return device_ ? Screen::Width() : window_->DrawableWidth(); }
+    int Height() const override { return device_ ? Screen::Height() : window_->DrawableHeight(); }
     int DrawCalls() const override { return sceneRenderer_ ? sceneRenderer_->DrawCalls() : 0; }
 
 private:
@@ -111,8 +123,21 @@ private:
         // SDL counts from the top-left in window points; we count pixels from the bottom-left.
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_->Handle(), &ww, &wh);
-        const float sx = static_cast<float>(Width()) / ww, sy = static_cast<float>(Height()) / wh;
-        return {x * sx, Height() - y * sy};
+        const float sx = static_cast<float>(window_->DrawableWidth()) / ww;
+        const float sy = static_cast<float>(window_->DrawableHeight()) / wh;
+        glm::vec2 p(x * sx, window_->DrawableHeight() - y * sy);
+        if (device_) {
+            // Window pixels to the phone's pixels, through the letterbox.
+            p = (p - glm::vec2(boxX_, boxY_)) * (static_cast<float>(Screen::Width()) / boxW_);
+        }
+        return p;
+    }
+
+    // Touch events come normalised to the window.
+    glm::vec2 ToScreenF(float nx, float ny) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_->Handle(), &ww, &wh);
+        return ToScreen(static_cast<int>(nx * ww), static_cast<int>(ny * wh));
     }
 
     static Key KeyOf(SDL_Keycode k) {
@@ -139,6 +164,8 @@ private:
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     Clock::time_point last_;
     bool background_ = false;
+    bool device_ = false;
+    int boxX_ = 0, boxY_ = 0, boxW_ = 1, boxH_ = 1;
     int lastW_ = 0, lastH_ = 0;
 };
 }  // namespace

@@ -143,6 +143,16 @@ void Renderer::BeginFrame(int width, int height) {
     stats_ = {};
 }
 
+void Renderer::SetLetterbox(int x, int y, int w, int h, int windowW, int windowH) {
+    letterbox_ = true;
+    boxX_ = x;
+    boxY_ = y;
+    boxW_ = std::max(w, 1);
+    boxH_ = std::max(h, 1);
+    windowW_ = std::max(windowW, 1);
+    windowH_ = std::max(windowH, 1);
+}
+
 void Renderer::SetCamera(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition) {
     view_ = view;
     proj_ = projection;
@@ -495,11 +505,21 @@ const RenderStats& Renderer::EndFrame() {
         return stats_;
     }
     boundProgram_ = nullptr;
-    glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
+    if (letterbox_) {
+        glViewport(0, 0, windowW_, windowH_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(boxX_, boxY_, boxW_, boxH_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(boxX_, boxY_, boxW_, boxH_);
+    } else {
+        glViewport(0, 0, width_, height_);
+    }
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (letterbox_) glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CW);  // left-handed world: outward faces reach the screen clockwise
     glDisable(GL_BLEND);
 
@@ -560,7 +580,7 @@ const RenderStats& Renderer::EndFrame() {
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int* width, int* height) const {
     if (!GpuContext::Alive()) return false;
-    const int w = width_, h = height_;
+    const int w = letterbox_ ? windowW_ : width_, h = letterbox_ ? windowH_ : height_;
     rgba.resize(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -65,6 +65,10 @@ public:
     bool Ready() const { return ready_; }
 
     void BeginFrame(int width, int height);
+    // Draws the frame (sized as BeginFrame says) into part of a larger
+    // window, with black bars around it: a simulated phone screen.
+    void SetLetterbox(int x, int y, int w, int h, int windowW, int windowH);
+    void ClearLetterbox() { letterbox_ = false; }
     // Used when no sky is drawn.
     void SetClearColor(const glm::vec4& color) { clearColor_ = color; }
     void SetCamera(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition);
@@ -147,6 +151,8 @@ private:
     void Upload(unsigned buffer, const void* data, size_t bytes, size_t* capacity);
 
     bool ready_ = false;
+    bool letterbox_ = false;
+    int boxX_ = 0, boxY_ = 0, boxW_ = 1, boxH_ = 1, windowW_ = 1, windowH_ = 1;
     int width_ = 1, height_ = 1;
     glm::vec4 clearColor_{0.5f, 0.7f, 0.9f, 1.0f};
     glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f};
