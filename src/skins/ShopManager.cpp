@@ -117,7 +117,7 @@ void ShopManager::LoadSkins() {
 }
 
 void ShopManager::SkinState() {
-    SceneObject* tapped = GetScene().System<UiSystem>().Focus();
+    SceneObject* tapped = GetScene().System<UiSystem>().Focus().Get();
     if (!tapped) return;
     for (auto& f : allSkins)
         if (f)
@@ -182,7 +182,7 @@ void ShopManager::BuySelect() {
         return;
     }
     BuyItem(interactingSkinID);
-    SetButtonLabel(GetScene().System<UiSystem>().Focus(), "Selected");
+    SetButtonLabel(GetScene().System<UiSystem>().Focus().Get(), "Selected");
     if (sm) sm->ChangeSkin(interactingSkinID);
     if (interactingSkinID >= 0 && static_cast<size_t>(interactingSkinID) < allSkins.size()) {
         SetChildActive(allSkins[interactingSkinID].Get(), 0, true);
