@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -209,6 +210,8 @@ void ResourceLoaders::Register(const std::string& contentDir, bool headless) {
         return data ? Mesh::Create(std::move(*data)) : nullptr;
     });
     Assets::RegisterLoader<Material>(LoadMaterialFile);
+    AnimationClip::SetContentRoot(contentDir);
+    AnimationClip::RegisterLoader();
     Assets::RegisterLoader<Font>([](const std::string& path, std::string* err) {
         return Font::Load(Paths::JoinPath(g_content, path), err);
     });

@@ -16,12 +16,12 @@ std::string ReadWhole(const std::string& path, bool* ok) {
     return ss.str();
 }
 
-nlohmann::json ParseFile(const std::string& path, const std::string& what) {
+std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& what) {
     bool ok = false;
     std::string text = ReadWhole(path, &ok);
     if (!ok) throw ContentError(path + ": cannot read " + what);
     try {
-        return nlohmann::json::parse(text);
+        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(path + ": not valid JSON: " + e.what());
     }
@@ -43,10 +43,16 @@ bool SafeName(const std::string& name) {
 }  // namespace
 
 void SceneLoader::LoadFile(const std::string& path, const std::string& templatesDir) {
-    LoadJson(ParseFile(path, "scene file"), path, templatesDir);
+    LoadDoc(ParseFile(path, "scene file"), path, templatesDir);
 }
 
 void SceneLoader::LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir) {
+    LoadDoc(std::make_shared<const nlohmann::json>(doc), fileName, templatesDir);
+}
+
+void SceneLoader::LoadDoc(const std::shared_ptr<const nlohmann::json>& docPtr, const std::string& fileName,
+                          const std::string& templatesDir) {
+    const nlohmann::json& doc = *docPtr;
     scene_.templatesDir_ = templatesDir;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw ContentError(fileName + ": expected an object with an \"objects\" array");
@@ -62,13 +68,13 @@ void SceneLoader::LoadJson(const nlohmann::json& doc, const std::string& fileNam
                 if (!inc.is_string() || !SafeName(inc.get<std::string>()))
                     throw ContentError(fileName + ": an include must be a plain relative path");
                 const std::string path = templatesDir + "/" + inc.get<std::string>();
-                const nlohmann::json part = ParseFile(path, "scene part");
-                if (!part.is_object() || !part.contains("objects") || !part["objects"].is_array())
+                const auto part = ParseFile(path, "scene part");
+                if (!part->is_object() || !part->contains("objects") || !(*part)["objects"].is_array())
                     throw ContentError(path + ": expected an object with an \"objects\" array");
-                for (const auto& node : part["objects"]) Build(node, path, nullptr, scope, fixups, "");
+                for (const auto& node : (*part)["objects"]) Build(part, node, path, nullptr, scope, fixups, "");
             }
         }
-        for (const auto& node : doc["objects"]) Build(node, fileName, nullptr, scope, fixups, "");
+        for (const auto& node : doc["objects"]) Build(docPtr, node, fileName, nullptr, scope, fixups, "");
         for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
     } catch (...) {
         --scene_.building_;
@@ -81,32 +87,9 @@ void SceneLoader::LoadJson(const nlohmann::json& doc, const std::string& fileNam
 Template SceneLoader::ReadTemplate(const std::string& name) {
     if (!SafeName(name)) throw ContentError("template name '" + name + "' is not a plain relative path");
     const std::string path = scene_.templatesDir_ + "/" + name + ".json";
-    auto desc = std::make_shared<ObjectDesc>();
-    desc->node = ParseFile(path, "template");
-    desc->file = path;
-    if (!desc->node.is_object()) throw ContentError(path + ": a template is one object");
-    // Build it once without running anything, so a broken template fails at
-    // load time and not in the middle of a run.
-    Scope scope;
-    std::vector<std::function<void()>> fixups;
-    SceneLoader probe(scene_);
-    ++scene_.building_;
-    SceneObject* root = nullptr;
-    try {
-        root = probe.Build(desc->node, path, nullptr, scope, fixups, "");
-        scope.root = root;
-        for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
-    } catch (...) {
-        --scene_.building_;
-        for (SceneObject* o : probe.built_) o->pendingDestroy_ = true, scene_.pendingDestroy_.push_back(o);
-        scene_.FlushDestroyed();
-        throw;
-    }
-    --scene_.building_;
-    for (SceneObject* o : probe.built_) o->pendingDestroy_ = true;
-    scene_.pendingDestroy_.push_back(root);
-    scene_.FlushDestroyed();
-    return Template(desc);
+    auto doc = ParseFile(path, "template");
+    if (!doc->is_object()) throw ContentError(path + ": a template is one object");
+    return Template(std::make_shared<ObjectDesc>(doc, *doc, path));
 }
 
 SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
@@ -116,7 +99,7 @@ SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* p
     ++scene_.building_;
     SceneObject* root = nullptr;
     try {
-        root = Build(desc.node, desc.file, nullptr, scope, fixups, "");
+        root = Build(desc.doc, desc.node, desc.file, nullptr, scope, fixups, "");
         scope.root = root;
         if (position) root->GetTransform().SetPosition(*position);
         if (rotation) root->GetTransform().SetRotation(*rotation);
@@ -134,7 +117,8 @@ SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* p
     return root;
 }
 
-SceneObject* SceneLoader::Build(const nlohmann::json& nodeIn, const std::string& file, Transform* parent, Scope& scope,
+SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc, const nlohmann::json& nodeIn,
+                                const std::string& file, Transform* parent, Scope& scope,
                                 std::vector<std::function<void()>>& fixups, const std::string& parentPath) {
     LoadContext ctx;
     ctx.file = file;
@@ -147,12 +131,12 @@ SceneObject* SceneLoader::Build(const nlohmann::json& nodeIn, const std::string&
         const auto& pj = nodeIn["prefab"];
         if (!pj.is_string()) ctx.Fail("\"prefab\" must be a template name");
         Template t = scene_.LoadTemplate(pj.get<std::string>());
-        nlohmann::json merged = t.Desc()->node;
+        auto merged = std::make_shared<nlohmann::json>(t.Desc()->node);
         for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "id") merged[it.key()] = it.value();
+            if (it.key() != "prefab" && it.key() != "id") (*merged)[it.key()] = it.value();
         // The copy's own references resolve inside it.
         Scope& inner = scopes_.emplace_back();
-        SceneObject* o = Build(merged, t.Desc()->file, parent, inner, fixups, parentPath);
+        SceneObject* o = Build(merged, *merged, t.Desc()->file, parent, inner, fixups, parentPath);
         inner.root = o;
         if (nodeIn.contains("id")) {
             if (!nodeIn["id"].is_string()) ctx.Fail("\"id\" must be a string");
@@ -219,10 +203,7 @@ SceneObject* SceneLoader::Build(const nlohmann::json& nodeIn, const std::string&
             Codec<glm::vec3>::Read(node["scale"], s, ctx);
         tr.SetLocalScale(s);
     }
-    auto desc = std::make_shared<ObjectDesc>();
-    desc->node = node;
-    desc->file = file;
-    o->SetDesc(desc);
+    o->SetDesc(std::make_shared<ObjectDesc>(doc, node, file));
 
     Scope* sc = &scope;
     SceneLoader* self = this;
@@ -250,7 +231,7 @@ SceneObject* SceneLoader::Build(const nlohmann::json& nodeIn, const std::string&
     }
     if (node.contains("children")) {
         if (!node["children"].is_array()) ctx.Fail("\"children\" must be an array");
-        for (const auto& ch : node["children"]) Build(ch, file, &tr, scope, fixups, path);
+        for (const auto& ch : node["children"]) Build(doc, ch, file, &tr, scope, fixups, path);
     }
     return o;
 }

@@ -15,6 +15,8 @@ public:
 
     void LoadFile(const std::string& path, const std::string& templatesDir);
     void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir);
+    void LoadDoc(const std::shared_ptr<const nlohmann::json>& doc, const std::string& fileName,
+                 const std::string& templatesDir);
     Template ReadTemplate(const std::string& name);
     SceneObject* Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
                              Transform* parent);
@@ -24,7 +26,8 @@ private:
         std::map<std::string, SceneObject*> ids;
         SceneObject* root = nullptr;  // set for template copies: paths start below it
     };
-    SceneObject* Build(const nlohmann::json& node, const std::string& file, Transform* parent, Scope& scope,
+    SceneObject* Build(const std::shared_ptr<const nlohmann::json>& doc, const nlohmann::json& node,
+                       const std::string& file, Transform* parent, Scope& scope,
                        std::vector<std::function<void()>>& fixups, const std::string& parentPath);
     SceneObject* Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx);
     void Activate(const std::vector<SceneObject*>& built);

@@ -6,8 +6,13 @@
 #include <string>
 
 struct ObjectDesc {
-    nlohmann::json node;  // one object with its components and children
-    std::string file;     // for error messages
+    ObjectDesc(std::shared_ptr<const nlohmann::json> d, const nlohmann::json& n, std::string f)
+        : doc(std::move(d)), node(n), file(std::move(f)) {}
+    // The document the node lives in: objects point into it instead of
+    // keeping copies of their part of the file.
+    std::shared_ptr<const nlohmann::json> doc;
+    const nlohmann::json& node;  // one object with its components and children
+    std::string file;            // for error messages
 };
 
 class Template {
