@@ -1,0 +1,62 @@
+#include "BiomeCatalog.h"
+
+const std::vector<BiomeStyle>& BiomeCatalog::All() {
+    static const std::vector<BiomeStyle> all = [] {
+        std::vector<BiomeStyle> v;
+        BiomeStyle b;
+
+        b = BiomeStyle{};
+        b.name = "Earth", b.folder = "earth", b.seed = 0xEA27001;
+        b.ground = "#6CC25A", b.trapBase = "#5B4636", b.water = "#3AA6F0B0";
+        b.obstacles = {"tree", "rock"}, b.traps = {"spike_ring", "bear_trap"}, b.pool = "pond";
+        b.firstTrapLevel = 3, b.trapShare = {0, 0.3}, b.pools = {0, 2};
+        v.push_back(b);
+
+        b = BiomeStyle{};
+        b.name = "Desert", b.folder = "desert", b.seed = 0xDE5E27;
+        b.ground = "#EAC27A", b.trapBase = "#A9773F", b.water = "#38B4E8B0";
+        b.obstacles = {"cactus", "sandstone"}, b.traps = {"quicksand", "spike_ring"}, b.pool = "oasis";
+        b.firstTrapLevel = 2, b.trapShare = {0.1, 0.35}, b.pools = {0, 2};
+        v.push_back(b);
+
+        b = BiomeStyle{};
+        b.name = "Fossil", b.folder = "fossil", b.seed = 0xF055;
+        b.ground = "#B59C7E", b.trapBase = "#4A3B30", b.water = "#3C9FE0B0";
+        b.obstacles = {"bone", "skull"}, b.traps = {"tar_pit", "spike_ring"}, b.pool = "pond";
+        b.firstTrapLevel = 2, b.trapShare = {0.1, 0.4}, b.pools = {0, 3};
+        b.fill = {0.35, 0.85};
+        v.push_back(b);
+
+        b = BiomeStyle{};
+        b.name = "Candy", b.folder = "candy", b.seed = 0xCA4D1;
+        b.ground = "#F6A9CB", b.trapBase = "#8E4A7A", b.water = "#6B3A1FE0";
+        b.obstacles = {"lollipop", "gumdrop", "candy_cane"}, b.traps = {"candy_crusher"}, b.pool = "chocolate";
+        b.firstTrapLevel = 2, b.trapShare = {0.1, 0.35}, b.pools = {1, 3};
+        b.rows = {3, 10};  // the meteors add their own trouble
+        v.push_back(b);
+
+        b = BiomeStyle{};
+        b.name = "Egypt", b.folder = "egypt", b.seed = 0xE6497;
+        b.ground = "#DDB36C", b.trapBase = "#5E4323", b.water = "#2F9FE6B0";
+        b.obstacles = {"pyramid", "obelisk"}, b.traps = {"scarab_pit", "spike_ring"}, b.pool = "pond";
+        b.firstTrapLevel = 2, b.trapShare = {0.15, 0.45}, b.pools = {0, 3};
+        b.fill = {0.35, 0.9};
+        v.push_back(b);
+
+        b = BiomeStyle{};
+        b.name = "Racing", b.folder = "racing", b.seed = 0x2AC1;
+        b.ground = "#6B7480", b.trapBase = "#2B2B2B", b.water = "#4FA8E8B0";
+        b.obstacles = {"traffic_cone", "tyre_stack"}, b.traps = {"oil_slick", "spike_ring"}, b.pool = "puddle";
+        b.firstTrapLevel = 2, b.trapShare = {0.15, 0.45}, b.pools = {0, 3};
+        b.fill = {0.4, 0.9}, b.wiggle = {4, 34};
+        v.push_back(b);
+        return v;
+    }();
+    return all;
+}
+
+const BiomeStyle* BiomeCatalog::Find(const std::string& name) {
+    for (const auto& b : All())
+        if (b.name == name) return &b;
+    return nullptr;
+}

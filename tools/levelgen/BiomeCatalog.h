@@ -1,0 +1,38 @@
+#pragma once
+// The six worlds as the level generator sees them: a seed, a palette, which
+// object templates make up their levels and how many of each a level holds,
+// from level 1 (first value) to level 9 (second value).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Span {
+    double first = 0, last = 0;  // at level 1 and at level 9
+    double At(int level) const { return first + (last - first) * (level - 1) / 8.0; }
+};
+
+struct BiomeStyle {
+    std::string name;    // "Earth"
+    std::string folder;  // "earth": objects and materials live under it
+    uint64_t seed = 0;
+    std::string ground;     // planet colour
+    std::string trapBase;   // the plate under spikes
+    std::string water;      // pool colour, translucent
+    std::vector<std::string> obstacles;  // object kinds, see ObjectLibrary
+    std::vector<std::string> traps;
+    std::string pool;                    // the water kind
+    Span rows{3, 11};           // gates of obstacles across the way
+    Span fill{0.3, 0.85};       // share of a gate's slots taken
+    Span trapShare{0, 0.4};     // of those, traps
+    int firstTrapLevel = 2;
+    Span pools{0, 3};
+    Span coins{5, 14};
+    Span wiggle{0, 30};         // side swing of the free corridor, degrees
+    Span scatter{4, 10};        // loose obstacles off the way, for looks and care
+};
+
+class BiomeCatalog {
+public:
+    static const std::vector<BiomeStyle>& All();
+    static const BiomeStyle* Find(const std::string& name);
+};

@@ -1,0 +1,32 @@
+#include "Generator.h"
+
+#include "BiomeCatalog.h"
+#include "DriftPath.h"
+#include "EffectLibrary.h"
+#include "LevelPlanner.h"
+#include "LevelWriter.h"
+#include "ObjectLibrary.h"
+#include "WorldWriter.h"
+
+bool Generator::WriteAll(ContentWriter& out) {
+    const SurfaceFrame frame(LevelWriter::kRadius);
+    const DriftPath drift(kForwardRate, kYawRate);
+    ObjectLibrary::WriteClips(out);
+    EffectLibrary::Write(out);
+    const std::vector<Kind> common = ObjectLibrary::WriteCommon(out);
+    for (const auto& style : BiomeCatalog::All()) {
+        std::vector<Kind> kinds = ObjectLibrary::WriteBiome(style, out);
+        kinds.insert(kinds.end(), common.begin(), common.end());
+        const LevelPlanner planner(style, kinds, frame, drift);
+        for (int n = 1; n <= 9; ++n) LevelWriter::Write(style, planner.Plan(n), kinds, frame, out);
+    }
+    WorldWriter::Write(out);
+    return out.Ok();
+}
+
+std::vector<LevelReport> Generator::CheckAll(const std::string& contentDir) {
+    std::vector<LevelReport> all;
+    for (const auto& style : BiomeCatalog::All())
+        for (int n = 1; n <= 9; ++n) all.push_back(LevelChecker::Check(contentDir, style.name, n));
+    return all;
+}

@@ -1,0 +1,73 @@
+#include "WorldWriter.h"
+
+#include "BiomeCatalog.h"
+#include "LevelWriter.h"
+#include "Node.h"
+
+void WorldWriter::Write(ContentWriter& out) {
+    const double rest = LevelWriter::kRadius + 0.5;  // ball centre on top of the planet
+
+    Node planets("Planets");
+    for (const auto& b : BiomeCatalog::All()) {
+        Node holder(b.name);
+        for (int n = 1; n <= 9; ++n)
+            // The planet loader wakes the current one and keeps the rest asleep.
+            holder.Child(Node::Prefab(LevelWriter::TemplateName(b.name, n), "Level " + std::to_string(n)).Active(false));
+        planets.Child(holder);
+    }
+
+    // The skin system swaps the texture and offset at run time.
+    out.Write("materials/ball.json", ojson{{"shader", "lit"},
+                                           {"color", "#FFFFFF"},
+                                           {"baseMap", "textures/skins/SkinAtlas_0.png"},
+                                           {"tiling", {0.25, 0.25}},
+                                           {"offset", {0, 0.75}}});
+    const auto shield = out.Material("materials/shield.json", "lit_transparent", "#7FD4FF5C", 0.3);
+
+    Node player("Player");
+    player.Tag("Player")
+        .Pos({0, rest, 0})
+        .Rot({0, 180, 0})  // forward along the way the ball travels, world -Z
+        .Comp({{"type", "RigidBody"}, {"mass", 1}, {"drag", 0}, {"useGravity", false}, {"freezeRotation", true}})
+        .Comp({{"type", "SphereCollider"}, {"center", {0, 0, 0}}, {"radius", 0.5}, {"isTrigger", false}})
+        .Comp({{"type", "PlayerController"},
+               {"ballRollSpeedValue", 5},
+               {"ballRollSpeed", 5},
+               {"ballRollMult", 4},
+               {"ballHorizontalRoll", 0},
+               {"ballHorizontalRollMult", 200},
+               {"coin", 0},
+               {"travelledDistance", 0}})
+        .Comp({{"type", "CharacterActions"},
+               {"soundManager", "Sound Manager"},
+               {"coinParticle", "prefabs/effects/coin_sparkle"},
+               {"shiled", "Player/Shield"}})
+        .Comp({{"type", "GravityBody"}})
+        // Child order matters: 1 is the mesh that spins.
+        .Child(Node("Shadow"))
+        .Child(Node("Ball").Mesh("resources/FBX/Full_uv_sphere.gltf", "materials/ball.json"))
+        .Child(Node("Shield")
+                   .Active(false)
+                   .Scale(1.5)
+                   .Mesh("builtin:sphere", shield, false)
+                   .Comp({{"type", "Animation"},
+                          {"clips", {"animations/world/shield_pulse.json"}},
+                          {"defaultClip", "shield_pulse"},
+                          {"playAutomatically", true}}));
+
+    // Starts where the follow would put it: 2.6 up and 4.6 behind the ball,
+    // looking down at it (29.5 degrees) along the way ahead.
+    Node camera("Gameplay Camera");
+    camera.Pos({0, rest + 2.6, 4.6})
+        .Rot({29.5, 180, 0})
+        .Comp({{"type", "CameraFollow"}, {"followOffset", {0, 2.6, -4.6}}, {"smoothSpeed", 0.15}, {"player", "Player"}})
+        // Tipped up a little so the ball sits low on a portrait screen.
+        .Child(Node("Main Camera").Rot({-12, 0, 0}));
+
+    // Light from above, the viewer's side and the left, so the faces the
+    // camera sees are lit and shadows fall away up-screen to the right.
+    Node sun("Sun");
+    sun.Rot({46.7, -135, 0});
+
+    out.Write("scenes/world.json", ojson{{"objects", {planets.Json(), player.Json(), camera.Json(), sun.Json()}}});
+}

@@ -1,0 +1,340 @@
+// The generated planets are sound and winnable, the checker behind that claim
+// catches the faults it is meant to, and the placement maths agrees with the
+// engine's own rotation conventions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+#include "BiomeCatalog.h"
+#include "DriftPath.h"
+#include "Generator.h"
+#include "LevelChecker.h"
+#include "LevelPlanner.h"
+#include "LevelWriter.h"
+#include "SurfaceFrame.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// One generated content directory for the whole suite.
+class Generated : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log::SetEcho(false);
+        dir_ = new fs::path(fs::temp_directory_path() / ("levelgen_test_" + std::to_string(::getpid())));
+        fs::remove_all(*dir_);
+        ContentWriter out(dir_->string());
+        ok_ = Generator::WriteAll(out);
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
+    static std::string Dir() { return dir_->string(); }
+    static json Level(const std::string& biome, int n) {
+        return json::parse(Slurp(*dir_ / ("prefabs/" + biome + "/Level_" + std::to_string(n) + ".json")));
+    }
+    static LevelReport CheckEdited(const std::string& biome, const json& planet) {
+        return LevelChecker::CheckJson(Dir(), biome, "edited.json", planet.dump());
+    }
+    static fs::path* dir_;
+    static bool ok_;
+};
+fs::path* Generated::dir_ = nullptr;
+bool Generated::ok_ = false;
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += x + "\n";
+    return s;
+}
+
+json* ChildNamed(json& planet, const std::string& prefix) {
+    for (auto& c : planet["children"])
+        if (c.value("name", "").rfind(prefix, 0) == 0) return &c;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(Generated, EveryLevelOfEveryBiomePassesTheChecks) {
+    ASSERT_TRUE(ok_);
+    for (const auto& b : BiomeCatalog::All())
+        for (int n = 1; n <= 9; ++n) {
+            const LevelReport r = LevelChecker::Check(Dir(), b.name, n);
+            SCOPED_TRACE(b.name + " " + std::to_string(n));
+            EXPECT_TRUE(r.problems.empty()) << Joined(r.problems);
+            EXPECT_EQ(r.holes, 1);
+            EXPECT_TRUE(r.corridor);
+            EXPECT_GT(r.coins, 0);
+        }
+}
+
+TEST_F(Generated, DifficultyRisesThroughEachBiome) {
+    for (const auto& b : BiomeCatalog::All()) {
+        SCOPED_TRACE(b.name);
+        const LevelReport first = LevelChecker::Check(Dir(), b.name, 1), last = LevelChecker::Check(Dir(), b.name, 9);
+        EXPECT_EQ(first.traps, 0) << "a first level should teach, not kill";
+        EXPECT_GT(last.traps, 0);
+        EXPECT_GT(last.obstacles + last.traps + last.water, 2 * (first.obstacles + first.traps + first.water));
+        EXPECT_GT(last.coins, first.coins);
+        // Early holes lie within three-star reach (30 units at 3 a second,
+        // 20 degrees a second); the last ones far round the planet.
+        EXPECT_LE(first.hole.p / 20.0 * 3.0, 30.0);
+        EXPECT_GE(last.hole.p, 300.0);
+        for (int n = 2; n <= 9; ++n)
+            EXPECT_GE(LevelChecker::Check(Dir(), b.name, n).hole.p, LevelChecker::Check(Dir(), b.name, n - 1).hole.p);
+    }
+}
+
+TEST_F(Generated, CandyPlanetsThrowMoreMeteorsLater) {
+    const json a = Level("Candy", 1), b = Level("Candy", 9);
+    auto count = [](const json& p) {
+        for (const auto& c : p["components"])
+            if (c["type"] == "MeteorSpawner") return c["meteorCount"].get<int>();
+        return -1;
+    };
+    EXPECT_EQ(count(a), 3);
+    EXPECT_GT(count(b), count(a));
+    EXPECT_EQ(count(Level("Earth", 9)), -1);
+}
+
+TEST_F(Generated, SameBytesOnEveryRun) {
+    const fs::path again = *dir_ / "again";
+    ContentWriter out(again.string());
+    ASSERT_TRUE(Generator::WriteAll(out));
+    ASSERT_FALSE(out.Written().empty());
+    for (const auto& rel : out.Written()) EXPECT_EQ(Slurp(again / rel), Slurp(*dir_ / rel)) << rel;
+    fs::remove_all(again);
+}
+
+// Each edit breaks one rule; the checker must name it.
+TEST_F(Generated, CheckerCatchesBrokenLevels) {
+    struct Case {
+        const char* what;
+        const char* biome;
+        std::function<void(json&)> edit;
+        const char* expect;
+    };
+    const std::vector<Case> cases = {
+        {"no hole", "Earth", [](json& p) { (*ChildNamed(p, "Hole"))["tag"] = ""; }, "0 holes"},
+        {"two holes", "Earth", [](json& p) { p["children"].push_back(*ChildNamed(p, "Hole")); }, "2 holes"},
+        {"hole too near", "Earth",
+         [](json& p) {
+             json& h = *ChildNamed(p, "Hole");
+             h["position"] = {0, 0, -6}, h["rotation"] = {-90, 0, 0};
+         },
+         "degrees ahead"},
+        {"obstacle on the start", "Desert",
+         [](json& p) {
+             json& o = *ChildNamed(p, "Cactus");
+             o["position"] = {0, 7, -0.5}, o["rotation"] = {0, 0, 0};
+         },
+         "too close to the start"},
+        {"two trees in one spot", "Earth",
+         [](json& p) {
+             json* a = ChildNamed(p, "Tree 1");
+             json* b = ChildNamed(p, "Tree 2");
+             (*b)["position"] = (*a)["position"], (*b)["rotation"] = (*a)["rotation"];
+         },
+         "overlap"},
+        {"tilted object", "Earth", [](json& p) { (*ChildNamed(p, "Rock 1"))["rotation"] = {0, 0, 0}; }, "surface normal"},
+        {"Candy without meteors", "Candy",
+         [](json& p) {
+             auto& c = p["components"];
+             c.erase(std::remove_if(c.begin(), c.end(), [](const json& x) { return x["type"] == "MeteorSpawner"; }), c.end());
+         },
+         "MeteorSpawner"},
+        {"misspelt field", "Earth", [](json& p) { p["components"][0]["planetSpead"] = 10; }, "unknown field"},
+        {"missing template", "Earth", [](json& p) { (*ChildNamed(p, "Tree 1"))["prefab"] = "prefabs/objects/earth/palm"; }, "missing"},
+        {"escape from content", "Earth", [](json& p) { (*ChildNamed(p, "Tree 1"))["prefab"] = "../secret"; }, "missing"},
+        {"trap collider on the trap's root", "Fossil",
+         [](json& p) {
+             for (auto& c : p["children"])
+                 if (c.value("name", "").rfind("Tar Pit", 0) == 0 || c.value("name", "").rfind("Spike Ring", 0) == 0) {
+                     json t = json::parse(Slurp(*dir_ / (c["prefab"].get<std::string>() + ".json")));
+                     t["components"] = t["children"][0]["components"];
+                     t["children"] = json::array();
+                     for (auto it = t.begin(); it != t.end(); ++it) c[it.key()] = it.value();
+                     c.erase("prefab");
+                     return;
+                 }
+         },
+         "parent is not tagged"},
+        {"coin without worth", "Egypt",
+         [](json& p) {
+             json& c = *ChildNamed(p, "Coin");
+             c["components"] = json::array({{{"type", "SphereCollider"}, {"radius", 0.45}, {"isTrigger", true}}});
+         },
+         "without CoinValue"},
+        {"floating obstacle", "Racing",
+         [](json& p) {
+             json& o = *ChildNamed(p, "Traffic Cone");
+             for (auto& v : o["position"]) v = v.get<double>() * 1.5;
+         },
+         "above the surface"},
+        {"scaled planet", "Earth", [](json& p) { p["scale"] = 2; }, "scale 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json planet = Level(c.biome, c.biome == std::string("Earth") ? 3 : 5);
+        c.edit(planet);
+        const LevelReport r = CheckEdited(c.biome, planet);
+        EXPECT_NE(Joined(r.problems).find(c.expect), std::string::npos) << Joined(r.problems);
+    }
+}
+
+TEST_F(Generated, CheckerFindsAWalledInHole) {
+    json planet = Level("Earth", 1);
+    const LevelReport before = CheckEdited("Earth", planet);
+    ASSERT_TRUE(before.corridor);
+    // A ring of rocks round the hole, each touching the next.
+    const SurfaceFrame frame(LevelWriter::kRadius);
+    const json rock = *ChildNamed(planet, "Rock");
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * 3.14159265358979 / 8;
+        const Spot s{before.hole.p + 22 * std::cos(a), before.hole.l + 22 * std::sin(a) / std::cos(before.hole.l * 0.01745)};
+        json r = rock;
+        r["name"] = "Wall " + std::to_string(i);
+        const glm::dvec3 pos = frame.Position(s, 1.0), rot = SurfaceFrame::EulerOf(SurfaceFrame::Rotation(s, 0));
+        r["position"] = {pos.x, pos.y, pos.z}, r["rotation"] = {rot.x, rot.y, rot.z};
+        planet["children"].push_back(r);
+    }
+    const LevelReport after = CheckEdited("Earth", planet);
+    EXPECT_FALSE(after.corridor);
+    EXPECT_NE(Joined(after.problems).find("no free way"), std::string::npos);
+}
+
+TEST_F(Generated, HostileFilesGiveProblemsNotCrashes) {
+    for (const std::string text : {"", "[]", "{\"name\": 3}", "{\"children\": 7}", "{\"children\": [1, 2]}",
+                                   "{\"name\":\"Planet Earth 1\",\"tag\":\"Planet\",\"components\":[{\"type\":\"SphereCollider\",\"radius\":1e30}]}"}) {
+        const LevelReport r = LevelChecker::CheckJson(Dir(), "Earth", "hostile.json", text);
+        EXPECT_FALSE(r.problems.empty()) << text;
+    }
+}
+
+TEST_F(Generated, WorldHoldsEveryPlanetTheBallAndTheCamera) {
+    const json world = json::parse(Slurp(*dir_ / "scenes/world.json"));
+    const json& objs = world["objects"];
+    ASSERT_EQ(objs.size(), 4u);
+    const json& planets = objs[0];
+    EXPECT_EQ(planets["name"], "Planets");
+    ASSERT_EQ(planets["children"].size(), 6u);
+    for (size_t b = 0; b < 6; ++b) {
+        const json& holder = planets["children"][b];
+        EXPECT_EQ(holder["name"], BiomeCatalog::All()[b].name);
+        ASSERT_EQ(holder["children"].size(), 9u);
+        for (int n = 1; n <= 9; ++n) {
+            const json& lv = holder["children"][n - 1];
+            EXPECT_EQ(lv["name"], "Level " + std::to_string(n));
+            EXPECT_EQ(lv["active"], false);
+            EXPECT_TRUE(fs::exists(*dir_ / (lv["prefab"].get<std::string>() + ".json")));
+        }
+    }
+    const json& player = objs[1];
+    EXPECT_EQ(player["tag"], "Player");
+    ASSERT_EQ(player["children"].size(), 3u);
+    EXPECT_EQ(player["children"][0]["name"], "Shadow");
+    EXPECT_EQ(player["children"][1]["name"], "Ball");  // index 1 spins
+    EXPECT_EQ(player["children"][2]["name"], "Shield");
+    EXPECT_EQ(player["children"][2]["active"], false);
+    for (const auto& c : player["components"]) {
+        if (c["type"] == "CharacterActions") {
+            EXPECT_EQ(c["shiled"], "Player/Shield");
+        }
+    }
+
+    // The rig starts where the follow puts it, so the first frame does not swoop.
+    const json& cam = objs[2];
+    const glm::dvec3 ppos(player["position"][0], player["position"][1], player["position"][2]);
+    const glm::dquat prot = SurfaceFrame::FromEuler({player["rotation"][0], player["rotation"][1], player["rotation"][2]});
+    glm::dvec3 offset;
+    for (const auto& c : cam["components"])
+        if (c["type"] == "CameraFollow") offset = {c["followOffset"][0], c["followOffset"][1], c["followOffset"][2]};
+    const glm::dvec3 want = ppos + prot * offset;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(cam["position"][i].get<double>(), want[i], 1e-3);
+    const glm::dvec3 look = SurfaceFrame::FromEuler({cam["rotation"][0], cam["rotation"][1], cam["rotation"][2]}) *
+                            glm::dvec3(0, 0, 1);
+    EXPECT_GT(glm::dot(look, glm::normalize(ppos - want)), 0.999);
+    // The ball looks the way it travels, world -Z.
+    EXPECT_NEAR(glm::length(prot * glm::dvec3(0, 0, 1) - glm::dvec3(0, 0, -1)), 0, 1e-6);
+    EXPECT_EQ(cam["children"][0]["name"], "Main Camera");
+    EXPECT_NEAR(ppos.y, LevelWriter::kRadius + 0.5, 1e-9);
+}
+
+// The committed levels may have been edited by hand; they must still hold.
+TEST(CommittedContent, EveryLevelPassesTheChecks) {
+    Log::SetEcho(false);
+    if (!fs::exists(fs::path(GT_SOURCE_CONTENT) / "prefabs/Earth/Level_1.json")) GTEST_SKIP() << "no levels committed yet";
+    for (const auto& r : Generator::CheckAll(GT_SOURCE_CONTENT)) EXPECT_TRUE(r.problems.empty()) << Joined(r.problems);
+}
+
+// Placement maths against the engine's own Euler convention.
+TEST(SurfaceFrameTest, EulerAgreesWithTheEngineAndRoundTrips) {
+    const glm::dvec3 table[] = {{0, 0, 0}, {-30, 180, 164}, {-56.3, 39.5, -8.46}, {89.99, 10, 20}, {-120, -45, 75}, {12, 0, -170}};
+    for (const auto& e : table) {
+        const glm::dquat mine = SurfaceFrame::FromEuler(e);
+        const glm::quat engine = Transform::Euler(glm::vec3(e));
+        EXPECT_GT(std::abs(glm::dot(glm::dquat(engine), mine)), 0.99999) << e.x << " " << e.y << " " << e.z;
+        const glm::dquat back = SurfaceFrame::FromEuler(SurfaceFrame::EulerOf(mine));
+        EXPECT_GT(std::abs(glm::dot(back, mine)), 0.99999);
+    }
+}
+
+TEST(SurfaceFrameTest, SpotsSitWhereTheTurningPlanetBringsThem) {
+    const SurfaceFrame f(6);
+    struct Row {
+        Spot s;
+        glm::dvec3 at;
+    };
+    const Row rows[] = {{{0, 0}, {0, 6, 0}}, {{90, 0}, {0, 0, -6}}, {{180, 0}, {0, -6, 0}}, {{0, 90}, {6, 0, 0}}, {{90, 30}, {3, 0, -5.196}}};
+    for (const auto& r : rows) {
+        const glm::dvec3 p = f.Position(r.s, 0);
+        EXPECT_NEAR(glm::length(p - r.at), 0, 1e-3);
+        const Spot back = SurfaceFrame::FromDirection(p);
+        EXPECT_NEAR(SurfaceFrame::AngleBetween(back, r.s), 0, 1e-4);
+        EXPECT_GT(glm::dot(SurfaceFrame::Rotation(r.s, 37) * glm::dvec3(0, 1, 0), glm::normalize(p)), 0.99999);
+    }
+    // A spot p degrees ahead reaches the top after the planet turns p degrees about +X.
+    const glm::dvec3 ahead = f.Position({40, 0}, 0);
+    EXPECT_NEAR(glm::length(glm::angleAxis(glm::radians(40.0), glm::dvec3(1, 0, 0)) * ahead - glm::dvec3(0, 6, 0)), 0, 1e-9);
+}
+
+TEST(DriftPathTest, WithoutTheSteadyTurnThePathIsStraight) {
+    const DriftPath straight(20, 0);
+    for (double p : {10.0, 90.0, 150.0, 300.0}) {
+        EXPECT_NEAR(straight.Side(p), 0, 1e-6);
+        EXPECT_NEAR(straight.Seconds(p), p / 20, 0.02);
+    }
+}
+
+TEST(DriftPathTest, TheSteadyTurnBendsThePathAndTheHoleFollowsIt) {
+    // Turn a planet frame by frame as the planet control does, and follow the
+    // spot under the ball: it must be where the drift path says.
+    const DriftPath drift(20, 3);
+    glm::dquat q(1, 0, 0, 0);
+    for (int frame = 1; frame <= 450; ++frame) {
+        q = glm::angleAxis(glm::radians(3.0 / 60), glm::dvec3(0, 1, 0)) * glm::angleAxis(glm::radians(20.0 / 60), glm::dvec3(1, 0, 0)) * q;
+        if (frame % 90) continue;
+        const Spot under = SurfaceFrame::FromDirection(glm::conjugate(q) * glm::dvec3(0, 1, 0));
+        EXPECT_NEAR(drift.Side(under.p), under.l, 0.05);
+        EXPECT_NEAR(drift.Seconds(under.p), frame / 60.0, 0.05);
+    }
+    EXPECT_GT(std::abs(drift.Side(150)), 5) << "the bend is large enough to miss a hole";
+    // So the first level's hole lies on the bent path, reached without steering.
+    EXPECT_EQ(LevelPlanner::HoleAhead(1), 150);
+}
