@@ -44,7 +44,7 @@ void WorldWriter::Write(ContentWriter& out) {
                {"shiled", "Player/Shield"}})
         .Comp({{"type", "GravityBody"}})
         // Child order matters: 1 is the mesh that spins.
-        .Child(Node("Shadow"))
+        .Child(Node("Shadow").Comp({{"type", "BlobShadow"}, {"radius", 0.46}, {"opacity", 0.42}, {"drop", 0.49}}))
         .Child(Node("Ball").Mesh("resources/FBX/Full_uv_sphere.gltf", "materials/ball.json"))
         .Child(Node("Shield")
                    .Active(false)
@@ -62,12 +62,25 @@ void WorldWriter::Write(ContentWriter& out) {
         .Rot({29.5, 180, 0})
         .Comp({{"type", "CameraFollow"}, {"followOffset", {0, 2.6, -4.6}}, {"smoothSpeed", 0.15}, {"player", "Player"}})
         // Tipped up a little so the ball sits low on a portrait screen.
-        .Child(Node("Main Camera").Rot({-12, 0, 0}));
+        .Child(Node("Main Camera")
+                   .Rot({-12, 0, 0})
+                   .Comp({{"type", "Camera"},
+                          {"fieldOfView", 60},
+                          {"near", 0.1},
+                          {"far", 200},
+                          {"skyTop", "#5AA9F0"},
+                          {"skyBottom", "#D4EEFF"},
+                          {"main", true}}));
 
     // Light from above, the viewer's side and the left, so the faces the
     // camera sees are lit and shadows fall away up-screen to the right.
     Node sun("Sun");
-    sun.Rot({46.7, -135, 0});
+    sun.Rot({46.7, -135, 0})
+        .Comp({{"type", "Light"},
+               {"color", "#FFF6E8"},
+               {"intensity", 1.05},
+               {"ambientSky", "#9DB4D6"},
+               {"ambientGround", "#6B5E52"}});
 
     out.Write("scenes/world.json", ojson{{"objects", {planets.Json(), player.Json(), camera.Json(), sun.Json()}}});
 }
