@@ -58,12 +58,12 @@ void WorldWriter::Write(ContentWriter& out) {
     // Starts where the follow would put it: 2.6 up and 4.6 behind the ball,
     // looking down at it (29.5 degrees) along the way ahead.
     Node camera("Gameplay Camera");
-    camera.Pos({0, rest + 2.6, 4.6})
-        .Rot({29.5, 180, 0})
-        .Comp({{"type", "CameraFollow"}, {"followOffset", {0, 2.6, -4.6}}, {"smoothSpeed", 0.15}, {"player", "Player"}})
+    camera.Pos({0, rest + 4.4, 5.4})
+        .Rot({39.2, 180, 0})
+        .Comp({{"type", "CameraFollow"}, {"followOffset", {0, 4.4, -5.4}}, {"smoothSpeed", 0.15}, {"player", "Player"}})
         // Tipped up a little so the ball sits low on a portrait screen.
         .Child(Node("Main Camera")
-                   .Rot({-12, 0, 0})
+                   .Rot({-16, 0, 0})
                    .Comp({{"type", "Camera"},
                           {"fieldOfView", 60},
                           {"near", 0.1},

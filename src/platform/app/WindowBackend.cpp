@@ -93,13 +93,11 @@ public:
     }
 
     float FrameTime() override {
-        // Vsync paces the swap where the driver has it; otherwise sleep the
+        // Vsync paces the swap where the driver really has it; where it does
+        // not (or claims to and doesn't, as offscreen drivers do) sleep the
         // rest of a 60th of a second, so distance means the same everywhere.
-        if (!window_->VsyncOn()) {
-            const auto target = last_ + std::chrono::microseconds(16667);
-            const auto now = Clock::now();
-            if (now < target) std::this_thread::sleep_until(target);
-        }
+        const auto target = last_ + std::chrono::microseconds(16667);
+        if (Clock::now() < target) std::this_thread::sleep_until(target);
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last_).count();
         last_ = now;

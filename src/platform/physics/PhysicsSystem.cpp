@@ -85,7 +85,9 @@ void PhysicsSystem::Step(float dt) {
         if (!c || !c->id_) continue;
         RigidBody* rb = c->Owner().GetComponent<RigidBody>();
         if (rb && rb->body_) continue;  // rides on its body
-        Place(*c, false);
+        // Teleported, not swept: the planet turns under the ball without
+        // dragging it along, so the ball stays where gravity holds it.
+        Place(*c, true);
     }
     for (auto& r : bodies_) {
         RigidBody* rb = r.Get();
