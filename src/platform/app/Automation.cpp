@@ -78,9 +78,9 @@ bool Automation::LoadText(const std::string& text, const std::string& name, std:
             *error = name + ":" + std::to_string(lineNo) + ": " + why + ": " + line;
             return false;
         };
-        bool frames;
-        float f;
-        long n;
+        bool frames = false;
+        float f = 0;
+        long n = 0;
         if (c.op == "wait") {
             if (c.args.size() != 1 || !ParseDuration(c.args[0], frames, f)) return bad("wait takes 1.5s or 30f");
         } else if (c.op == "tap") {
@@ -137,8 +137,8 @@ Automation::Status Automation::Step(const Hooks& h) {
             started_ = false;
         };
         if (c.op == "wait") {
-            bool frames;
-            float v;
+            bool frames = false;
+            float v = 0;
             ParseDuration(c.args[0], frames, v);
             if (first) {
                 framesLeft_ = static_cast<long>(v);
@@ -158,8 +158,8 @@ Automation::Status Automation::Step(const Hooks& h) {
             next();
             return Status::Running;
         } else if (c.op == "drag") {
-            float dx;
-            long n;
+            float dx = 0;
+            long n = 0;
             ToFloat(c.args[0], dx);
             ToLong(c.args[1], n);
             if (first) {

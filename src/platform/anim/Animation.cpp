@@ -1,0 +1,234 @@
+#include "platform/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+void Animation::Describe(TypeInfo<Animation>& t) {
+    t.Order(-100);
+    t.Field("clips", &Animation::clips);
+    t.Field("defaultClip", &Animation::defaultClip);
+    t.Field("playAutomatically", &Animation::playAutomatically);
+    t.Handler("Play", &Animation::PlayNamed);
+    t.Handler("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
+}
+
+void Animation::RegisterTypes() {
+    TypeRegistry::Register<Animation>("Animation");
+    AnimationClip::RegisterLoader();
+}
+
+void Animation::BuildStates() {
+    if (built_) return;
+    built_ = true;
+    for (auto& c : clips) {
+        if (!c) continue;
+        if (Find(c->name)) {
+            Log::Warning("animation on '" + Owner().Name() + "': clip '" + c->name + "' is listed twice");
+            continue;
+        }
+        states_.push_back(State{c});
+    }
+}
+
+void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
+    BuildStates();
+    if (!clip) return;
+    if (State* s = Find(clip->name)) {
+        s->clip = std::move(clip);
+        s->playing = false;
+        ++s->serial;
+        return;
+    }
+    clips.push_back(clip);
+    states_.push_back(State{std::move(clip)});
+}
+
+Animation::State* Animation::Find(const std::string& clip) {
+    for (auto& s : states_)
+        if (s.clip->name == clip) return &s;
+    return nullptr;
+}
+
+const Animation::State* Animation::Find(const std::string& clip) const {
+    for (const auto& s : states_)
+        if (s.clip->name == clip) return &s;
+    return nullptr;
+}
+
+void Animation::OnCreate() { BuildStates(); }
+
+void Animation::OnEnable() {
+    if (playAutomatically && (!defaultClip.empty() || !states_.empty())) Play();
+}
+
+void Animation::Play() {
+    BuildStates();
+    if (!defaultClip.empty()) return Play(defaultClip);
+    if (states_.empty()) {
+        Log::Error("animation on '" + Owner().Name() + "': no clip to play");
+        return;
+    }
+    Play(states_.front().clip->name);
+}
+
+void Animation::Play(const std::string& clip) {
+    BuildStates();
+    State* s = Find(clip);
+    if (!s) {
+        Log::Error("animation on '" + Owner().Name() + "': no clip '" + clip + "'");
+        return;
+    }
+    for (auto& other : states_)
+        if (&other != s && other.playing && other.layer == s->layer) {
+            other.playing = false;  // it holds where it got to
+            ++other.serial;
+        }
+    s->playing = true;
+    s->time = 0;
+    s->nextEvent = 0;
+    ++s->serial;
+    // The first frame shows at once; its events fire as the clip advances.
+    auto keep = s->clip;
+    keep->Apply(Owner(), 0.0f);
+}
+
+void Animation::Stop() {
+    for (auto& s : states_)
+        if (s.playing) {
+            s.playing = false;
+            ++s.serial;
+        }
+}
+
+void Animation::Stop(const std::string& clip) {
+    if (State* s = Find(clip); s && s->playing) {
+        s->playing = false;
+        ++s->serial;
+    }
+}
+
+bool Animation::IsPlaying() const {
+    return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.playing; });
+}
+
+bool Animation::IsPlaying(const std::string& clip) const {
+    const State* s = Find(clip);
+    return s && s->playing;
+}
+
+void Animation::SetLayer(const std::string& clip, int layer) {
+    BuildStates();
+    State* s = Find(clip);
+    if (!s) {
+        Log::Error("animation on '" + Owner().Name() + "': no clip '" + clip + "' to put on layer " +
+                   std::to_string(layer));
+        return;
+    }
+    s->layer = layer;
+}
+
+int Animation::Layer(const std::string& clip) const {
+    const State* s = Find(clip);
+    return s ? s->layer : 0;
+}
+
+float Animation::ClipTime(const std::string& clip) const {
+    const State* s = Find(clip);
+    return s ? s->time : -1.0f;
+}
+
+void Animation::OnFrame() {
+    const float dt = std::max(0.0f, Time::DeltaTime());
+    std::vector<size_t> order;
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].playing) order.push_back(i);
+    // Higher layers are applied after lower ones, so they win where both animate.
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return states_[a].layer < states_[b].layer; });
+    for (size_t i : order) {
+        if (!IsActive()) return;  // an event switched us off
+        if (states_[i].playing) Advance(i, dt);
+    }
+}
+
+void Animation::Advance(size_t index, float dt) {
+    const std::shared_ptr<AnimationClip> clip = states_[index].clip;
+    const unsigned serial = states_[index].serial;
+    const float len = clip->length;
+    float t = states_[index].time + dt;
+    if (clip->loop && len > 0.0f) {
+        int wraps = 0;
+        while (t >= len) {
+            if (!FireUpTo(index, serial, len)) return;
+            t -= len;
+            states_[index].nextEvent = 0;
+            // A short clip under a long frame: don't spin through every pass.
+            if (++wraps >= 4) t = std::fmod(t, len);
+        }
+        states_[index].time = t;
+        clip->Apply(Owner(), t);
+        FireUpTo(index, serial, t);
+        return;
+    }
+    const bool done = t >= len;
+    if (done) t = len;
+    states_[index].time = t;
+    clip->Apply(Owner(), t);
+    if (!FireUpTo(index, serial, t)) return;
+    if (done) {
+        states_[index].playing = false;
+        ++states_[index].serial;
+    }
+}
+
+bool Animation::FireUpTo(size_t index, unsigned serial, float t) {
+    while (true) {
+        // A handler may restart or stop this clip, or switch the object off.
+        if (index >= states_.size() || states_[index].serial != serial || !states_[index].playing) return false;
+        if (!IsActive()) return false;
+        State& s = states_[index];
+        const std::shared_ptr<AnimationClip> clip = s.clip;
+        if (s.nextEvent >= clip->events.size() || clip->events[s.nextEvent].time > t) return true;
+        const AnimationClip::ClipEvent ev = clip->events[s.nextEvent++];
+        Fire(*clip, ev);
+    }
+}
+
+void Animation::Fire(const AnimationClip& clip, const AnimationClip::ClipEvent& ev) {
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : Owner().Components()) comps.emplace_back(c.get());
+    Ref<SceneObject> self(&Owner());
+    LoadContext ctx;
+    ctx.file = "animation '" + clip.name + "'";
+    ctx.object = Owner().Name();
+    ctx.field = "event " + ev.handler;
+    // Object arguments name a descendant of the animated object, else a scene path.
+    ctx.resolve = [self](const std::string& path) -> SceneObject* {
+        SceneObject* root = self.Get();
+        if (!root) return nullptr;
+        if (SceneObject* o = AnimationClip::Resolve(*root, path)) return o;
+        return root->GetScene().FindPath(path);
+    };
+    bool found = false;
+    for (const Ref<Component>& ref : comps) {
+        Component* c = ref.Get();
+        if (!c || !c->Type()) continue;
+        const HandlerDesc* h = c->Type()->FindHandler(ev.handler);
+        if (!h) continue;
+        found = true;
+        try {
+            std::function<void()> call = h->bind(*c, ev.arg, ctx);
+            call();
+        } catch (const std::exception& e) {
+            Log::Error("animation '" + clip.name + "' on '" + ctx.object + "': event '" + ev.handler +
+                       "' failed: " + e.what());
+        }
+    }
+    if (!found)
+        Log::Error("animation '" + clip.name + "' on '" + ctx.object + "': no component has a handler '" +
+                   ev.handler + "'");
+}

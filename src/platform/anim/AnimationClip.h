@@ -1,0 +1,66 @@
+#pragma once
+// A clip: keyframed properties of an object or its descendants, and events
+// that call named handlers on the object's components. Clips are data,
+// loaded from content/animations/<name>.json; docs/ui.md has the format.
+#include <glm/vec4.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class SceneObject;
+
+class AnimationClip {
+public:
+    enum class Property { Position, Scale, Rotation, Color, Alpha, Active, Float };
+    enum class Interpolation { Linear, Smooth, Step };
+
+    struct Key {
+        float time = 0;
+        glm::vec4 value{0.0f};
+    };
+    struct Track {
+        std::string path;  // "" is the animated object itself
+        Property property = Property::Position;
+        std::string floatName;  // for Property::Float
+        int components = 1;     // how many numbers each key holds
+        Interpolation interpolation = Interpolation::Linear;
+        std::vector<Key> keys;  // by time, at least one
+
+        glm::vec4 Sample(float t) const;
+    };
+    struct ClipEvent {
+        float time = 0;
+        std::string handler;
+        nlohmann::json arg;  // null when the event has none
+    };
+
+    std::string name;
+    float length = 0;
+    bool loop = false;
+    std::vector<Track> tracks;
+    std::vector<ClipEvent> events;  // by time
+
+    // Limits on what a file may ask for.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxTracks = 256;
+    static constexpr size_t kMaxKeys = 4096;
+    static constexpr size_t kMaxEvents = 256;
+    static constexpr float kMaxLength = 3600.0f;
+
+    // Null with *error set (naming the clip and the entry) on any fault.
+    static std::shared_ptr<AnimationClip> Parse(const nlohmann::json& doc, const std::string& fallbackName,
+                                                std::string* error);
+    static std::shared_ptr<AnimationClip> LoadFile(const std::string& file, std::string* error);
+
+    // Asset paths ("animations/Start_Game.json") resolve against this folder.
+    static void SetContentRoot(const std::string& dir);
+    static const std::string& ContentRoot();
+    // Lets Assets::Load<AnimationClip>(path) and content fields load clips.
+    static void RegisterLoader();
+
+    // Poses the tracks' targets as at time t. Targets that are missing are skipped.
+    void Apply(SceneObject& root, float t) const;
+    // "" is root; "A/B" walks down by child names, inactive children included.
+    static SceneObject* Resolve(SceneObject& root, const std::string& path);
+};

@@ -1,0 +1,267 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiPainter.h"
+
+void UiSystem::RegisterTypes() {
+    TypeRegistry::Register<Canvas>("Canvas");
+    TypeRegistry::Register<RectTransform>("RectTransform");
+    TypeRegistry::Register<Image>("Image");
+    TypeRegistry::Register<TextLabel>("TextLabel");
+    TypeRegistry::Register<Button>("Button");
+    TypeRegistry::Register<GridLayout>("GridLayout");
+    TypeRegistry::Register<ScrollView>("ScrollView");
+}
+
+void UiSystem::SetScreen(int width, int height) {
+    // A minimised window reports no size: keep laying out for the last real one.
+    if (width <= 0 || height <= 0) return;
+    screen_ = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+float UiSystem::ScaleFactor() const { return Canvas::ScaleFor(screen_); }
+
+glm::vec2 UiSystem::CanvasSize() const { return screen_ / ScaleFactor(); }
+
+// ---- the walk -------------------------------------------------------------
+
+std::vector<SceneObject*> UiSystem::RootCanvases() const {
+    std::vector<SceneObject*> out;
+    std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
+        if (!o->ActiveInHierarchy()) return;
+        if (o->GetComponent<Canvas>()) {
+            out.push_back(o);
+            return;  // a canvas inside a canvas is part of it
+        }
+        for (SceneObject* c : o->GetTransform().Children()) visit(c);
+    };
+    for (SceneObject* r : scene_.Roots()) visit(r);
+    std::stable_sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) {
+        return a->GetComponent<Canvas>()->SortOrder() < b->GetComponent<Canvas>()->SortOrder();
+    });
+    return out;
+}
+
+std::vector<UiSystem::Element> UiSystem::Elements() {
+    std::vector<Element> out;
+    const Rect screen{glm::vec2(0.0f), screen_};
+    std::function<void(SceneObject*, const RectTransform::Placement&, const Rect&)> visit =
+        [&](SceneObject* o, const RectTransform::Placement& parent, const Rect& clip) {
+            if (!o->ActiveInHierarchy()) return;
+            Element e;
+            e.object = o;
+            if (const RectTransform* rt = o->GetComponent<RectTransform>())
+                e.place = rt->PlaceIn(parent);
+            else
+                e.place = parent;
+            e.screen = e.place.ScreenRect();
+            e.clip = clip;
+            out.push_back(e);
+            const Rect inner = o->GetComponent<ScrollView>() ? clip.Intersect(e.screen) : clip;
+            for (SceneObject* c : o->GetTransform().Children()) visit(c, e.place, inner);
+        };
+    for (SceneObject* canvas : RootCanvases()) {
+        const RectTransform::Placement root = Canvas::RootPlacement(screen_);
+        Element e;
+        e.object = canvas;
+        e.place = root;
+        e.screen = root.ScreenRect();
+        e.clip = screen;
+        out.push_back(e);
+        for (SceneObject* c : canvas->GetTransform().Children()) visit(c, root, screen);
+    }
+    return out;
+}
+
+// ---- hit testing ----------------------------------------------------------
+
+UiSystem::Hit UiSystem::HitAt(glm::vec2 p) {
+    UpdateLayout();
+    Hit hit;
+    const std::vector<Element> all = Elements();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!it->clip.Contains(p) || !it->screen.Contains(p)) continue;
+        const SceneObject* o = it->object;
+        const Image* img = o->GetComponent<Image>();
+        if (o->GetComponent<Button>() || o->GetComponent<ScrollView>() || (img && img->RaycastTarget())) {
+            hit.object = it->object;
+            break;
+        }
+    }
+    for (Transform* t = hit.object ? &hit.object->GetTransform() : nullptr; t; t = t->Parent()) {
+        SceneObject* o = t->Owner();
+        if (!hit.button) hit.button = o->GetComponent<Button>();
+        if (!hit.scroll) hit.scroll = o->GetComponent<ScrollView>();
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return hit;
+}
+
+Button* UiSystem::ButtonAt(glm::vec2 screenPx) {
+    Button* b = HitAt(screenPx).button;
+    return b && b->Interactable() && b->IsActive() ? b : nullptr;
+}
+
+namespace {
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+Button* UiSystem::FindButton(const std::string& text) {
+    UpdateLayout();
+    Button* exact = nullptr;
+    Button* loose = nullptr;
+    const std::string want = Lower(text);
+    for (const Element& e : Elements()) {
+        Button* b = e.object->GetComponent<Button>();
+        if (!b || !b->Interactable() || !b->IsActive()) continue;
+        const std::string& name = e.object->Name();
+        const std::string label = b->Label();
+        // Later in draw order is on top: the last match wins.
+        if (name == text || label == text)
+            exact = b;
+        else if (Lower(name) == want || Lower(label) == want)
+            loose = b;
+    }
+    return exact ? exact : loose;
+}
+
+std::string UiSystem::LabelOf(const Button& b) { return b.Label(); }
+
+// ---- pointers -------------------------------------------------------------
+
+void UiSystem::HandlePointer(int id, glm::vec2 p, PointerPhase phase) {
+    auto it = pointers_.find(id);
+    switch (phase) {
+        case PointerPhase::Began:
+            // A finger we never saw lift: forget it without a click.
+            if (it != pointers_.end()) {
+                End(it->second, p, false);
+                pointers_.erase(it);
+            }
+            Begin(id, p);
+            return;
+        case PointerPhase::Moved:
+        case PointerPhase::Stationary:
+            if (it != pointers_.end()) Move(it->second, p);
+            return;
+        case PointerPhase::Ended:
+        case PointerPhase::Canceled:
+            if (it == pointers_.end()) return;
+            {
+                Pointer ptr = it->second;
+                pointers_.erase(it);
+                if (phase == PointerPhase::Ended) Move(ptr, p);
+                End(ptr, p, phase == PointerPhase::Ended);
+            }
+            return;
+    }
+}
+
+void UiSystem::CancelAllPointers() {
+    auto all = std::move(pointers_);
+    pointers_.clear();
+    for (auto& [id, ptr] : all) End(ptr, ptr.last, false);
+}
+
+void UiSystem::Begin(int id, glm::vec2 p) {
+    Pointer ptr;
+    ptr.start = ptr.last = p;
+    const Hit hit = HitAt(p);
+    if (hit.button && hit.button->Interactable() && hit.button->IsActive()) {
+        ptr.button = hit.button;
+        focus_ = &hit.button->Owner();
+        hit.button->Press();
+    }
+    if (hit.scroll && hit.scroll->IsActive()) ptr.scroll = hit.scroll;
+    pointers_[id] = ptr;
+}
+
+void UiSystem::Move(Pointer& ptr, glm::vec2 p) {
+    const float scale = ScaleFactor();
+    ScrollView* scroll = ptr.scroll.Get();
+    if (scroll && !ptr.dragging && std::abs(p.y - ptr.start.y) > scroll->DragThreshold() * scale) {
+        ptr.dragging = true;
+        scroll->BeginDrag();
+        // The finger is scrolling the list, not pressing what is in it.
+        if (Button* b = ptr.button.Get())
+            if (b->Owner().GetTransform().IsChildOf(&scroll->Owner().GetTransform())) {
+                b->Release();
+                ptr.button = nullptr;
+            }
+        // The drag starts from where the finger went down.
+        scroll->Drag((p.y - ptr.start.y) / scale);
+    } else if (scroll && ptr.dragging) {
+        scroll->Drag((p.y - ptr.last.y) / scale);
+    }
+    if (Button* b = ptr.button.Get()) b->SetOver(HitAt(p).button == b);
+    ptr.last = p;
+}
+
+void UiSystem::End(Pointer& ptr, glm::vec2 p, bool click) {
+    if (ScrollView* s = ptr.scroll.Get(); s && ptr.dragging) s->EndDrag();
+    Button* b = ptr.button.Get();
+    if (!b) return;
+    b->Release();
+    if (click && b->Interactable() && b->IsActive() && HitAt(p).button == b) b->Click();
+}
+
+// ---- drawing and the dump -------------------------------------------------
+
+void UiSystem::UpdateLayout() {
+    for (SceneObject* canvas : RootCanvases())
+        for (GridLayout* g : canvas->GetComponentsInChildren<GridLayout>(false)) g->Apply();
+}
+
+void UiSystem::Draw(UiPainter& painter) {
+    UpdateLayout();
+    for (const Element& e : Elements()) {
+        if (e.clip.Empty()) continue;
+        const glm::vec2 k = glm::abs(e.place.scale) * e.place.screenScale;
+        if (const Image* img = e.object->GetComponent<Image>()) {
+            const Rect r = img->DrawRect(e.screen);
+            if (r.Overlaps(e.clip))
+                painter.DrawImage(r, img->GetSprite().get(), img->DrawColor(), img->DrawsSliced(), std::min(k.x, k.y),
+                                  e.clip);
+        }
+        if (const TextLabel* l = e.object->GetComponent<TextLabel>()) {
+            if (!l->Text().empty() && e.screen.Overlaps(e.clip))
+                painter.DrawText(e.screen, l->Text(), l->FontSize() * k.y, l->Color(), l->HorizontalAlign(),
+                                 l->VerticalAlign(), l->Bold(), e.clip);
+        }
+    }
+}
+
+std::vector<UiSystem::LabelInfo> UiSystem::CollectLabels() {
+    std::vector<LabelInfo> out;
+    for (const Element& e : Elements())
+        if (const TextLabel* l = e.object->GetComponent<TextLabel>()) out.push_back({e.object->Name(), l->Text()});
+    return out;
+}
+
+std::vector<UiSystem::ButtonInfo> UiSystem::CollectButtons() {
+    std::vector<ButtonInfo> out;
+    for (const Element& e : Elements())
+        if (const Button* b = e.object->GetComponent<Button>())
+            out.push_back({e.object->Name(), b->Interactable(), b->Label()});
+    return out;
+}
+
+std::vector<std::string> UiSystem::CollectActive() {
+    std::vector<std::string> out;
+    for (const Element& e : Elements()) out.push_back(e.object->Name());
+    return out;
+}
