@@ -55,7 +55,6 @@ void RegisterGameComponents() {
     TypeRegistry::Register<AdsManager>("AdsManager");
     TypeRegistry::Register<SafeAreaDetection>("SafeAreaDetection");
     TypeRegistry::Register<SafeAreaPanel>("SafeAreaPanel");
-    TypeRegistry::Register<Autopilot>("Autopilot");
 }
 
 namespace {
