@@ -1,6 +1,8 @@
 #include "platform/core/Scene.h"
 #include "persistence/DataStream.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "game/Singleton.h"
@@ -62,6 +64,22 @@ template <>
 std::optional<NetList<int32_t>> Extract(const NrbfValue& v) {
     if (const auto* l = v.IntList()) return *l;
     return std::nullopt;
+}
+
+// A save cut short by a crash leaves its temporary ("<file>.tmp." and six
+// characters) beside the file. Saves run one at a time, so any such file is
+// an orphan; clearing them before each save keeps at most one per file.
+void ClearInterruptedSaves(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code rm;
+        fs::remove(it->path(), rm);
+    }
 }
 
 // Keeps a file the game cannot read, instead of overwriting it later.
@@ -158,6 +176,7 @@ void DataStream::SerializeData(const T& data, const std::string& filename) {
     }
     // Written beside the old file and renamed over it: a crash leaves the
     // old or the new message, never a torn one.
+    ClearInterruptedSaves(path);
     std::string err;
     if (!File::WriteAtomic(path, std::span<const uint8_t>(bytes), &err)) Log::Error("cannot save " + path + ": " + err);
 }

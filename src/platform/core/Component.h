@@ -54,4 +54,5 @@ private:
     bool created_ = false;
     bool enabled_ = false;
     bool started_ = false;
+    bool listed_ = false;  // in the scene's list of enabled components
 };

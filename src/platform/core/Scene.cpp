@@ -75,9 +75,19 @@ SceneObject* Scene::Find(const std::string& name) const {
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
-    for (const auto& o : objects_)
-        if (o->ActiveInHierarchy() && o->Tag() == tag) return o.get();
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->ActiveInHierarchy()) return o;
     return nullptr;
+}
+
+void Scene::OnTagChanged(SceneObject& o, const std::string& before) {
+    if (!before.empty()) {
+        auto& v = tagged_[before];
+        v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+    }
+    if (!o.Tag().empty()) tagged_[o.Tag()].push_back(&o);
 }
 
 SceneObject* Scene::FindPath(const std::string& path) const {
@@ -133,6 +143,10 @@ void Scene::RunEnable(std::vector<Component*>& comps) {
             if (!r || !c->owner_->ActiveInHierarchy()) continue;
         }
         c->enabled_ = true;
+        if (!c->listed_) {
+            c->listed_ = true;
+            active_.push_back(r);
+        }
         c->OnEnable();
         if (!c->started_) pendingStart_.push_back(r);
     }
@@ -175,14 +189,21 @@ void Scene::RunStarts() {
 
 template <class Fn>
 void Scene::ForEachActive(Fn fn) {
-    // A snapshot: objects made during the pass wait for the next one. The
-    // buffer is kept between passes so a frame allocates nothing here.
+    // Drop what was disabled or destroyed since the last pass.
+    size_t kept = 0;
+    for (auto& r : active_) {
+        Component* c = r.Get();
+        if (c && c->enabled_)
+            active_[kept++] = r;
+        else if (c)
+            c->listed_ = false;
+    }
+    active_.resize(kept);
+    // A snapshot: components enabled during the pass wait for the next one.
+    // The buffer is kept between passes so a frame allocates nothing here.
     std::vector<Ref<Component>> comps;
     comps.swap(scratch_);
-    comps.clear();
-    for (const auto& o : objects_)
-        if (o->ActiveInHierarchy())
-            for (const auto& c : o->Components()) comps.emplace_back(c.get());
+    comps.assign(active_.begin(), active_.end());
     for (auto& r : comps)
         if (Component* c = r.Get(); c && c->IsActive()) fn(*c);
     comps.swap(scratch_);
@@ -241,6 +262,11 @@ void Scene::FlushDestroyed() {
                 sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
             }
         }
+        for (SceneObject* o : all)
+            if (!o->Tag().empty()) {
+                auto& v = tagged_[o->Tag()];
+                v.erase(std::remove(v.begin(), v.end(), o), v.end());
+            }
         std::set<SceneObject*> dead(all.begin(), all.end());
         std::vector<std::unique_ptr<SceneObject>> doomed;
         auto it = std::stable_partition(objects_.begin(), objects_.end(),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Routine.h"
@@ -77,6 +78,7 @@ public:
     void RunEnable(std::vector<Component*>& comps);
     void RunDisable(std::vector<Component*>& comps);
     void OnComponentAdded(Component& c);
+    void OnTagChanged(SceneObject& o, const std::string& before);
     uint64_t NextSequence() { return ++sequence_; }
 
 private:
@@ -98,6 +100,10 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> scratch_;
+    // Enabled components in the order they were enabled, so a frame visits
+    // only what runs, not every object of every inactive planet.
+    std::vector<Ref<Component>> active_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> incoming_;
     int building_ = 0;  // while > 0, activation changes run no hooks

@@ -27,6 +27,13 @@ Component* SceneObject::AddComponent(const TypeDesc& type) {
     return c;
 }
 
+void SceneObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string before = std::move(tag_);
+    tag_ = std::move(t);
+    scene_->OnTagChanged(*this, before);
+}
+
 void SceneObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;

@@ -19,7 +19,7 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     Scene& GetScene() const { return *scene_; }
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }
