@@ -36,6 +36,7 @@ protected:
     friend class PhysicsSystem;
     ::ColliderId id_;
     bool placed_ = false;  // its first pose teleports
+    bool attached_ = false;  // rides on the body of its object
 };
 
 class SphereCollider final : public Collider {

@@ -29,13 +29,17 @@ void PhysicsSystem::Add(RigidBody& rb) {
     bodies_.emplace_back(&rb);
     // Colliders already in the world join their body.
     for (Collider* c : rb.Owner().GetComponents<Collider>())
-        if (c->id_) world_.SetColliderBody(c->id_, rb.body_, c->Center() * 0.0f);
+        if (c->id_) {
+            world_.SetColliderBody(c->id_, rb.body_);
+            c->attached_ = true;
+        }
 }
 
 void PhysicsSystem::Remove(RigidBody& rb) {
     if (!rb.body_) return;
     world_.RemoveBody(rb.body_);
     rb.body_ = {};
+    for (Collider* c : rb.Owner().GetComponents<Collider>()) c->attached_ = false;
     Erase(bodies_, &rb);
 }
 
@@ -52,6 +56,7 @@ void PhysicsSystem::Add(Collider& c) {
     RigidBody* rb = c.Owner().GetComponent<RigidBody>();
     if (rb && rb->body_) {
         d.body = rb->body_;
+        c.attached_ = true;
     } else {
         d.position = t.Position();
         d.rotation = t.Rotation();
@@ -65,6 +70,7 @@ void PhysicsSystem::Remove(Collider& c) {
     if (!c.id_) return;
     world_.RemoveCollider(c.id_);
     c.id_ = {};
+    c.attached_ = false;
     Erase(colliders_, &c);
 }
 
@@ -82,9 +88,7 @@ void PhysicsSystem::Place(Collider& c, bool teleport) {
 void PhysicsSystem::Step(float dt) {
     for (auto& r : colliders_) {
         Collider* c = r.Get();
-        if (!c || !c->id_) continue;
-        RigidBody* rb = c->Owner().GetComponent<RigidBody>();
-        if (rb && rb->body_) continue;  // rides on its body
+        if (!c || !c->id_ || c->attached_) continue;  // an attached one rides on its body
         // Teleported, not swept: the planet turns under the ball without
         // dragging it along, so the ball stays where gravity holds it.
         Place(*c, true);
