@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "game/Autopilot.h"
+#include "game/Biomes.h"
 #include "game/GameManager.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/CandyMeteor.h"
@@ -121,5 +122,15 @@ GameHooks MakeGameHooks() {
         return std::nullopt;
     };
     h.autopilotFrame = [] { Autopilot::Drive(); };
+    h.startLevel = [](const std::string& biome, int level) {
+        GameManager* gm = GameManager::Instance();
+        if (!gm || Biomes::IndexOf(biome) < 0) return false;
+        gm->CurrentBiome(biome);
+        gm->CurrentLevel(level);
+        // As the Play button does: leave the menu and start the run.
+        if (GameUIManager* ui = gm->Owner().GetComponent<GameUIManager>()) ui->Play();
+        gm->StartGame();
+        return true;
+    };
     return h;
 }

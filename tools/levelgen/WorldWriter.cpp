@@ -70,7 +70,11 @@ void WorldWriter::Write(ContentWriter& out) {
                           {"far", 200},
                           {"skyTop", "#5AA9F0"},
                           {"skyBottom", "#D4EEFF"},
-                          {"main", true}}));
+                          {"main", true}})
+                   // The menus move the camera between their view and the run's.
+                   .Comp({{"type", "Animation"},
+                          {"clips", {"animations/ui/CameraAnim.json", "animations/ui/CameraAnimBack.json"}},
+                          {"playAutomatically", false}}));
 
     // Light from above, the viewer's side and the left, so the faces the
     // camera sees are lit and shadows fall away up-screen to the right.

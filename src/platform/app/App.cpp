@@ -115,6 +115,15 @@ bool App::Start(std::string* error) {
         *error = e.what();
         return false;
     }
+    if (!options_.level.empty()) {
+        const size_t colon = options_.level.find(':');
+        const std::string biome = options_.level.substr(0, colon);
+        const int n = colon == std::string::npos ? 0 : std::atoi(options_.level.c_str() + colon + 1);
+        if (n < 1 || n > 9 || !hooks_.startLevel || !hooks_.startLevel(biome, n - 1)) {
+            *error = "--level takes BIOME:N with a biome of the game and N from 1 to 9, not '" + options_.level + "'";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -31,6 +31,8 @@ struct GameHooks {
     std::function<void(nlohmann::json& dump)> fillDump;
     std::function<std::optional<bool>()> isPlaying;
     std::function<void()> autopilotFrame;  // called at the start of each frame with --autoplay
+    // --level BIOME:N: start a run of that level at once (screenshots, tries).
+    std::function<bool(const std::string& biome, int level)> startLevel;
 };
 
 class App {

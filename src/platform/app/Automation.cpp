@@ -106,7 +106,8 @@ bool Automation::LoadText(const std::string& text, const std::string& name, std:
             } else if (c.args[0] != "playing" && c.args[0] != "stopped") {
                 return bad("until takes playing, stopped or active NAME");
             }
-            if (c.args.size() > cond + (c.args[0] == "active" ? 0 : 1)) return bad("too many words");
+            (void)cond;
+            if (c.args[0] != "active" && c.args.size() > 2) return bad("too many words");
             if (c.args[0] != "active" && c.args.size() == 2 && !ParseDuration(c.args[1], frames, f))
                 return bad("bad timeout");
         } else if (c.op == "dump" || c.op == "screenshot") {

@@ -18,7 +18,8 @@ const char* Options::Usage() {
            "  --dump FILE          write the state as JSON when the program ends\n"
            "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
            "  --stats              print start-up time, frame times and peak memory at exit\n"
-           "  --size WxH           window (or offscreen) size in pixels\n";
+           "  --size WxH           window (or offscreen) size in pixels\n"
+           "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n";
 }
 
 namespace {
@@ -50,13 +51,14 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.help = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
-                   a == "--size") {
+                   a == "--size" || a == "--level") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
             else if (a == "--content") o.contentDir = v;
             else if (a == "--device") o.device = v;
             else if (a == "--script") o.script = v;
+            else if (a == "--level") o.level = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump") o.dump = v;
             else if (a == "--ads") {

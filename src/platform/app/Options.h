@@ -15,7 +15,8 @@ struct Options {
     bool autoplay = false;
     std::string screenshot;
     std::string dump;
-    std::string ads;  // finished | skipped | failed, or empty for the simulated overlay
+    std::string ads;
+    std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
     bool stats = false;
     bool help = false;
     int width = 540, height = 960;

@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
@@ -51,12 +52,19 @@ private:
 };
 }  // namespace
 
-SceneRenderer::SceneRenderer(Renderer& r) : r_(r) { font_ = Assets::Load<Font>("fonts/Comfortaa-Bold.ttf"); }
+SceneRenderer::SceneRenderer(Renderer& r) : r_(r) {}
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::DrawCalls() const { return r_.Stats().drawCalls; }
 
 void SceneRenderer::Draw(Scene& scene, int width, int height) {
+    // Loaded on first use: the window exists before the asset loaders do.
+    if (!font_ && !fontTried_) {
+        fontTried_ = true;
+        std::string err;
+        font_ = Assets::Load<Font>("fonts/Comfortaa-Bold.ttf", &err);
+        if (!font_) Log::Error("no font, so no text: " + err);
+    }
     r_.BeginFrame(width, height);
     Camera* cam = Camera::Main();
     if (cam) {

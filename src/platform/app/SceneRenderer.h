@@ -17,4 +17,5 @@ public:
 private:
     Renderer& r_;
     std::shared_ptr<Font> font_;
+    bool fontTried_ = false;
 };

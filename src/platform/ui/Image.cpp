@@ -5,7 +5,7 @@ void Image::Describe(TypeInfo<Image>& t) {
     t.Field("sprite", &Image::sprite);
     t.Field("color", &Image::color);
     t.Field("colour", &Image::color);
-    t.Field("type", &Image::type);
+    t.Field("imageType", &Image::type);  // "type" names the component in content
     t.Field("preserveAspect", &Image::preserveAspect);
     t.Field("raycastTarget", &Image::raycastTarget);
 }

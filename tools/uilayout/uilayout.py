@@ -1,0 +1,526 @@
+#!/usr/bin/env python3
+"""Writes the game's screens (content/scenes/ui.json) and their clips
+(content/animations/ui/*.json). Deterministic: the same script always writes
+the same bytes, and the output is committed, so hand edits to the JSON are
+possible but get lost on the next run.
+
+    python3 tools/uilayout/uilayout.py [CONTENT_DIR]
+
+Layout is in units of the 1080 x 1920 portrait canvas; colours and sizes
+live in the constants below so every screen shares them.
+"""
+import json
+import os
+import sys
+
+# ---- look -----------------------------------------------------------------
+INK = "#3D3A5C"          # text on light panels
+WHITE = "#FFFFFF"
+GREEN = "#4CC764"        # go on: Play, Next, Buy
+BLUE = "#3F9CF2"         # navigation: Levels, Replay, Back
+ORANGE = "#FF9F2E"       # shop, prices, home
+PURPLE = "#A06CF0"       # a video to watch for a reward
+RED = "#F2606A"          # closing, failing
+GOLD = "#FFC93C"         # highlights
+DIM = "#141A33A0"        # behind result panels
+PILL = "#FFFFFFE8"       # light pills over the sky
+
+UI = "textures/ui/"
+BIOMES = ["Earth", "Desert", "Fossil", "Candy", "Egypt", "Racing"]
+PRICES = {"Desert": 5000, "Fossil": 10000, "Candy": 15000, "Egypt": 20000, "Racing": 30000}
+
+# ---- building blocks ------------------------------------------------------
+
+
+def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    amax = amin if amax is None else amax
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=0, pos=(0, 0)):
+    return rt((0, 0), (1, 1), pos, (-2 * inset, -2 * inset))
+
+
+def image(sprite=None, color=WHITE, fit=False, raycast=False):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = UI + sprite + ".png" if "/" not in sprite else "textures/" + sprite
+    if fit:
+        c["preserveAspect"] = True
+    return c
+
+
+# The Image's own "type" field shares its name with the component key, so the
+# sliced look is set through this field name, when the engine offers one.
+SLICED_FIELD = "imageType"
+
+
+def sliced_image(sprite, color=WHITE, raycast=False):
+    c = image(sprite, color, raycast=raycast)
+    if SLICED_FIELD:
+        c[SLICED_FIELD] = 1
+    return c
+
+
+def label(text, size=56, color=INK, halign=1, valign=1, bold=True):
+    return {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "hAlign": halign,
+            "vAlign": valign, "bold": bold}
+
+
+def obj(name, components=None, children=None, active=None, scale=None):
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def bind(target, handler, arg=None, component=None):
+    b = {"target": target, "handler": handler}
+    if component:
+        b["component"] = component
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+GM = "Game Manager"
+
+
+def ui_bind(handler, arg=None):
+    return bind(GM, handler, arg, "GameUIManager")
+
+
+TAP = ui_bind("ButtonTapSound")
+
+
+def shadowed(name, transform, face_color=WHITE, children=(), extra=None, active=None):
+    """A rounded card with a soft shadow: the shadow and the face are its first children."""
+    kids = [obj("Shadow", [rt((0, 0), (1, 1), (0, -14), (36, 36)), sliced_image("panel_shadow", "#00000070")]),
+            obj("Face", [stretch(), sliced_image("panel", face_color, raycast=True)])]
+    return obj(name, [transform] + (extra or []), kids + list(children), active=active)
+
+
+def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=110, text_color=WHITE,
+           layout="row", extra_children=(), active=None):
+    """A big friendly button: the tinted rounded sprite, an icon beside (or above) its label."""
+    kids = list(extra_children)
+    w, h = transform["sizeDelta"]
+    if icon and text and layout == "row":
+        kids.append(obj("Icon", [rt((0, 0.5), pos=(34 + icon_size / 2, 4), size=(icon_size, icon_size)),
+                                 image(icon, fit=True)]))
+        kids.append(obj("Label", [rt((0, 0), (1, 1), (icon_size / 2 + 16, 4), (-(icon_size + 50), 0)),
+                                  label(text, font, text_color)]))
+    elif icon and text and layout == "column":
+        kids.append(obj("Icon", [rt((0.5, 1), pos=(0, -18 - icon_size / 2), size=(icon_size, icon_size)),
+                                 image(icon, fit=True)]))
+        kids.append(obj("Label", [rt((0, 0), (1, 0), (0, 34), (0, 56), (0.5, 0.5)),
+                                  label(text, font, text_color)]))
+    elif icon:
+        kids.append(obj("Icon", [rt(pos=(0, 4), size=(icon_size, icon_size)), image(icon, fit=True)]))
+    else:
+        kids.append(obj("Label", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label(text, font, text_color)]))
+    comps = [transform, sliced_image("button", color, raycast=True),
+             {"type": "Button", "onClick": clicks + [TAP]}]
+    return obj(name, comps, kids, active=active)
+
+
+def round_button(name, color, transform, clicks, icon, icon_size=None):
+    s = transform["sizeDelta"][0]
+    kids = [obj("Icon", [rt(pos=(0, 0), size=(icon_size or s * 0.62, icon_size or s * 0.62)), image(icon, fit=True)])]
+    comps = [transform, image("circle", color, raycast=True), {"type": "Button", "onClick": clicks + [TAP]}]
+    return obj(name, comps, kids)
+
+
+def coin_pill(name, transform, text_name, text="0"):
+    w, h = transform["sizeDelta"]
+    return obj(name, [transform, sliced_image("panel", PILL)], [
+        obj("Coin Icon", [rt((0, 0.5), pos=(20 + (h - 24) / 2, 0), size=(h - 24, h - 24)), image("coin", fit=True)]),
+        obj(text_name, [rt((0, 0), (1, 1), (h / 2 + 6, 2), (-(h + 40), 0)), label(text, 60, INK)]),
+    ])
+
+
+def top_bar(children):
+    return obj("Top Bar", [rt((0, 1), (1, 1), (0, -40), (0, 150), (0.5, 1))], children)
+
+
+def safe_area(children):
+    # Fitted to the cut-out free part of the screen at run time.
+    return obj("Safe Area", [stretch(), {"type": "SafeAreaPanel"}], children)
+
+
+def title_pill(text, width=560):
+    return obj("Title", [rt((0.5, 0.5), pos=(0, 0), size=(width, 130)), sliced_image("panel", BLUE)],
+               [obj("Text", [stretch(), label(text, 64, WHITE)])])
+
+
+def screen(name, components, children, active=None):
+    return obj(name, [stretch()] + components, children, active=active)
+
+
+def dim():
+    # Catches touches so nothing behind a result panel can be pressed.
+    return obj("Dim", [stretch(), image(None, DIM, raycast=True)])
+
+
+def path(*parts):
+    return "/".join(("Canvas",) + parts)
+
+
+# ---- screens --------------------------------------------------------------
+
+
+def background():
+    clouds = [
+        obj("Cloud 1", [rt((0, 1), pos=(190, -330), size=(420, 210)), image("cloud", "#FFFFFFE0", fit=True)]),
+        obj("Cloud 2", [rt((1, 1), pos=(-170, -760), size=(360, 180)), image("cloud", "#FFFFFFD0", fit=True)]),
+        obj("Cloud 3", [rt((0, 1), pos=(150, -1130), size=(300, 150)), image("cloud", "#FFFFFFC0", fit=True)]),
+        obj("Cloud 4", [rt((1, 1), pos=(-230, -1480), size=(460, 230)), image("cloud", "#FFFFFFB0", fit=True)]),
+    ]
+    return screen("Background", [
+        image("backgrounds/bg_Earth.png"),
+        {"type": "BackgroundEditor", "background": path("Background"),
+         "biomeBG": ["textures/backgrounds/bg_%s.png" % b for b in BIOMES]},
+        {"type": "Animation", "clips": [clip_path("CloudDisappear"), clip_path("CloudAppear")],
+         "playAutomatically": False},
+    ], clouds)
+
+
+def main_menu():
+    mm = "Main Menu"
+    bar = top_bar([
+        coin_pill("Coins", rt((0, 0.5), pos=(40 + 180, 0), size=(360, 120)), "Coin Text"),
+        obj("Sound Badge", [rt((1, 0.5), pos=(-40 - 70, 0), size=(140, 140)), image("circle", BLUE)], [
+            obj("Sound", [rt(size=(96, 96)), image("sound_on", raycast=True),
+                          {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP]}])]),
+    ])
+    logo = obj("Logo", [rt((0.5, 1), pos=(0, -230), size=(900, 300), pivot=(0.5, 1)), image("logo", fit=True)], [
+        obj("Title", [rt((0.27, 0.24), (0.97, 0.78), (0, 4), (0, 0)), label("Globetrot", 90, WHITE)])])
+    level = obj("Level Badge", [rt((0.5, 1), pos=(0, -570), size=(500, 190), pivot=(0.5, 1)),
+                                sliced_image("panel", PILL)], [
+        obj("Level Text", [stretch(), label("Earth\nLevel 1", 58, INK)])])
+    bottom = obj("Bottom", [rt((0, 0), (1, 0), (0, 0), (0, 900), (0.5, 0))], [
+        button("Play", "Play", GREEN, rt((0.5, 0), pos=(0, 650), size=(640, 210)),
+               [ui_bind("Play"), bind(GM, "StartGame", None, "GameManager")], icon="play", font=90, icon_size=130),
+        button("Levels", "Levels", BLUE, rt((0.5, 0), pos=(-170, 430), size=(320, 170)),
+               [ui_bind("LevelMenu")], icon="levels", font=56, icon_size=90),
+        button("Shop", "Shop", ORANGE, rt((0.5, 0), pos=(170, 430), size=(320, 170)),
+               [ui_bind("OpenPanel", path("Shop")), ui_bind("ClosePanel", path(mm)),
+                ui_bind("ClosePanel", path("Background"))], icon="shop", font=56, icon_size=90),
+        button("Shield", "Shield", PURPLE, rt((0.5, 0), pos=(0, 230), size=(520, 150)),
+               [bind("Ads Manager", "ShowRewardedAd", "Shield", "AdsManager")], icon="video", font=56,
+               icon_size=86, extra_children=[
+                   obj("Badge", [rt((1, 0.5), pos=(-70, 4), size=(96, 96)), image("shield", fit=True)])]),
+    ])
+    return screen(mm, [
+        {"type": "CoinUpdate", "coin": path(mm, "Safe Area", "Top Bar", "Coins", "Coin Text")},
+        {"type": "Animation", "clips": [clip_path("Start_Game"), clip_path("Back_Menu")], "playAutomatically": False},
+    ], [safe_area([bar, logo, level, bottom])])
+
+
+def back_button(clicks):
+    return round_button("Back", BLUE, rt((0, 0.5), pos=(40 + 70, 0), size=(140, 140)), clicks, "back")
+
+
+def biome_menu():
+    bm = "Biome Menu"
+    buttons = []
+    for i, b in enumerate(BIOMES):
+        col, row = i % 2, i // 2
+        pos = (-225 + 450 * col, 390 - 420 * row)
+        kids = []
+        if b in PRICES:
+            # The lock overlay is the first child: the purchase switches it off.
+            kids.append(obj("Lock", [stretch()], [
+                obj("Lock Icon", [rt(pos=(0, 30), size=(130, 130)), image("lock", fit=True)]),
+                obj("Price Tag", [rt((0.5, 0), pos=(0, 20), size=(250, 80)), sliced_image("price_tag", ORANGE)], [
+                    obj("Coin", [rt((0, 0.5), pos=(40, 2), size=(56, 56)), image("coin", fit=True)]),
+                    obj("Price", [rt((0, 0), (1, 1), (28, 2), (-60, 0)), label(str(PRICES[b]), 44, WHITE)]),
+                ]),
+            ]))
+        kids.append(obj("Name", [rt((0.5, 0), pos=(0, -30), size=(360, 60)), label(b, 48, INK)]))
+        sprite = "biome_Earth" if b == "Earth" else "biome_%s_locked" % b
+        clicks = [ui_bind("SelectBiome", "Earth")] if b == "Earth" else []
+        buttons.append(obj(b, [rt(pos=pos, size=(320, 320)), image(sprite, fit=True, raycast=True),
+                               {"type": "Button", "onClick": clicks + [TAP]}], kids))
+    grid = shadowed("Worlds", rt(pos=(0, -60), size=(960, 1340)), children=buttons)
+    bar = top_bar([back_button([ui_bind("ClosePanel", path(bm)), ui_bind("OpenPanel", path("Main Menu"))]),
+                   title_pill("Choose a World", 600)])
+    return screen(bm, [{"type": "BiomeLoader", "biomes": [path(bm, "Safe Area", "Worlds", b) for b in BIOMES],
+                        **{b.lower(): UI + "biome_%s.png" % b for b in BIOMES[1:]}}],
+                  [safe_area([bar, grid])], active=False)
+
+
+def level_menu():
+    lm = "Level Menu"
+    buttons = []
+    for i in range(9):
+        col, row = i % 3, i // 3
+        buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
+                                                                 size=(230, 230)),
+                              [ui_bind("SelectLevel", i)], font=90))
+    grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
+    bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
+                   title_pill("Choose a Level", 600)])
+    return screen(lm, [{"type": "LevelLoader",
+                        "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]}],
+                  [safe_area([bar, grid])], active=False)
+
+
+def gameplay():
+    pill = obj("Distance Pill", [rt((0.5, 1), pos=(0, -50), size=(440, 120), pivot=(0.5, 1)),
+                                 sliced_image("panel", "#1E2A4A90")], [
+        obj("Distance", [stretch(), label("0.0 M", 64, WHITE)])])
+    # The whole HUD sits inside the safe area; nothing on it takes a touch.
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill], active=False)
+
+
+def header(text, color):
+    return obj("Header", [rt((0.5, 1), pos=(0, 40), size=(700, 150)), sliced_image("button", color)], [
+        obj("Text", [rt((0, 0), (1, 1), (0, 8), (0, 0)), label(text, 72, WHITE)])])
+
+
+def small_button(name, text, color, x, y, clicks, icon, width=230):
+    return button(name, text, color, rt((0.5, 0), pos=(x, y), size=(width, 190)), clicks, icon=icon, font=44,
+                  icon_size=96, layout="column")
+
+
+def level_passed():
+    lp = "Level Passed"
+    slots = []
+    for i, (x, y, s) in enumerate([(-230, 0, 190), (0, 40, 240), (230, 0, 190)]):
+        slots.append(obj("Slot %d" % (i + 1), [rt(pos=(x, y), size=(s, s)), image("star_empty", fit=True)], [
+            obj("Star %d" % (i + 1), [stretch(), image("star", fit=True)], scale=0)]))
+    card = shadowed("Card", rt(pos=(0, 40), size=(900, 1260)), children=[
+        header("Level Complete!", GREEN),
+        obj("Stars", [rt((0.5, 1), pos=(0, -300), size=(700, 260))], slots),
+        obj("Coins Row", [rt((0.5, 1), pos=(0, -530), size=(600, 130))], [
+            obj("Coin Icon", [rt((0.5, 0.5), pos=(-150, 0), size=(120, 120)), image("coin", fit=True)]),
+            obj("Score", [rt((0.5, 0.5), pos=(70, 0), size=(320, 120)), label("0", 90, INK, halign=0)]),
+        ]),
+        obj("Distance Passed", [rt((0.5, 1), pos=(0, -650), size=(600, 70)), label("0.0 M", 52, "#7A7799")]),
+        button("Double Coins", "Double Coins", PURPLE, rt((0.5, 1), pos=(0, -790), size=(640, 150)),
+               [bind("Ads Manager", "ShowRewardedAd", "Double Coin", "AdsManager")], icon="video", font=54,
+               icon_size=86),
+        small_button("Menu", "Menu", ORANGE, -300, 60, [ui_bind("MainMenu", path(lp))], "home"),
+        small_button("Replay", "Replay", BLUE, -40, 60, [ui_bind("Replay", path(lp))], "replay"),
+        small_button("Next", "Next", GREEN, 235, 60, [ui_bind("NextLevel")], "next", width=300),
+    ])
+    return screen(lp, [
+        {"type": "Animation", "clips": [clip_path(n) for n in
+                                        ("Level_Finish", "Level_Finish_Last", "Star_1", "Star_2", "Star_3")],
+         "playAutomatically": False},
+        {"type": "Star", "soundManager": "Sound Manager"},
+    ], [dim(), card], active=False)
+
+
+def level_failed():
+    lf = "Level Failed"
+    card = shadowed("Card", rt(pos=(0, 40), size=(900, 1000)), children=[
+        header("Level Failed", RED),
+        obj("Caption", [rt((0.5, 1), pos=(0, -190), size=(700, 70)), label("You rolled", 48, "#7A7799")]),
+        obj("Distance Lose", [rt((0.5, 1), pos=(0, -290), size=(700, 120)), label("0.0 M", 90, INK)]),
+        button("Revive", "Revive", PURPLE, rt((0.5, 1), pos=(0, -500), size=(640, 160)),
+               [bind("Ads Manager", "ShowRewardedAd", "Resurrect", "AdsManager")], icon="video", font=60,
+               icon_size=90),
+        small_button("Menu", "Menu", ORANGE, -150, 60, [ui_bind("MainMenu", path(lf))], "home", width=270),
+        small_button("Replay", "Replay", BLUE, 150, 60, [ui_bind("Replay", path(lf))], "replay", width=270),
+    ])
+    return screen(lf, [{"type": "Animation", "clips": [clip_path("Level_Failed")], "playAutomatically": False}],
+                  [dim(), card], active=False)
+
+
+def gift_panel():
+    gp = "Gift Panel"
+    card = shadowed("Card", rt(pos=(0, 0), size=(820, 960)), children=[
+        header("Free Skin!", ORANGE),
+        obj("Glow", [rt(pos=(0, 60), size=(460, 460)), image("circle", "#FFE9A8")]),
+        obj("Gifted Skin", [rt(pos=(0, 60), size=(400, 400)), image("circle", fit=True)]),
+        obj("Gift Icon", [rt(pos=(170, 230), size=(130, 130)), image("gift", fit=True)]),
+        obj("Message", [rt((0.5, 0), pos=(0, 260), size=(720, 70)), label("A new ball for you!", 48, INK)]),
+        button("Close", "Great!", GREEN, rt((0.5, 0), pos=(0, 120), size=(460, 150)),
+               [ui_bind("ClosePanel", path(gp))], icon="check", font=60, icon_size=90),
+    ])
+    return screen(gp, [], [dim(), card], active=False)
+
+
+def tutorial():
+    tp = "Tutorial"
+    return screen(tp, [], [
+        obj("Dim", [stretch(), image(None, "#141A3380", raycast=True)]),
+        obj("Hint", [rt((0.5, 0.5), pos=(0, 380), size=(900, 120))], [
+            obj("Text", [stretch(), label("Drag to steer", 84, WHITE)])]),
+        obj("Arrows", [rt(pos=(0, 80), size=(420, 420)), image("arrows_lr", fit=True)]),
+        obj("Hand", [rt(pos=(0, -40), size=(200, 200)), image("hand", fit=True),
+                     {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
+        button("Got it", "Got it", GREEN, rt((0.5, 0.5), pos=(0, -420), size=(480, 170)),
+               [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
+    ], active=False)
+
+
+def shop():
+    sp = "Shop"
+    frame = obj("Skin Frame", [rt((0, 1), pos=(110, -110), size=(220, 220)), image("circle", "#E9EEF8", fit=True,
+                                                                                      raycast=True),
+                               {"type": "Button", "normalColor": WHITE}], [
+        obj("Focus Frame", [rt(size=(24, 24), amin=(0, 0), amax=(1, 1)), image("ring", GOLD)], active=False),
+        obj("Price Tag", [rt((0.5, 0), pos=(0, 4), size=(180, 62)), sliced_image("price_tag", ORANGE)], [
+            obj("Coin", [rt((0, 0.5), pos=(30, 2), size=(44, 44)), image("coin", fit=True)]),
+            obj("Price", [rt((0, 0), (1, 1), (20, 2), (-44, 0)), label("0", 40, WHITE)]),
+        ]),
+    ], active=False)
+    content = obj("Content", [rt((0, 1), (1, 1), (0, 0), (0, 400), (0.5, 1)),
+                              {"type": "GridLayout", "cellSize": [220, 220], "spacing": [14, 26], "columns": 4,
+                               "padding": [16, 24, 16, 24], "fitHeight": True}], [frame])
+    scroll = obj("Scroll", [rt((0, 0), (1, 1), (0, 90), (-60, -300)), image(None, "#00000000", raycast=True),
+                            {"type": "ScrollView", "content": path(sp, "Panel", "Scroll", "Content")}], [content])
+    buy = obj("Buy Button", [rt((0.5, 0), pos=(0, 120), size=(560, 160)), sliced_image("button", GREEN, raycast=True),
+                             {"type": "Button", "onClick": [bind(path(sp), "BuySelect", None, "ShopManager")]}], [
+        obj("ButtonTxt", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label("Selected", 64, WHITE)])])
+    panel = shadowed("Panel", rt((0, 0), (1, 0), (0, 130), (-50, 1130), (0.5, 0)), children=[scroll, buy])
+    bar = top_bar([
+        coin_pill("Coins", rt((0, 0.5), pos=(40 + 180, 0), size=(360, 120)), "Coin Text"),
+        round_button("Close", RED, rt((1, 0.5), pos=(-40 - 70, 0), size=(140, 140)),
+                     [ui_bind("ClosePanel", path(sp)), ui_bind("OpenPanel", path("Main Menu")),
+                      ui_bind("OpenPanel", path("Background"))], "close"),
+    ])
+    return screen(sp, [
+        {"type": "ShopManager", "coinText": path(sp, "Safe Area", "Top Bar", "Coins", "Coin Text"),
+         "skinFrame": path(sp, "Panel", "Scroll", "Content", "Skin Frame"),
+         "skinContainer": path(sp, "Panel", "Scroll", "Content"), "preview": "Shop Preview",
+         "halfUV": "resources/FBX/Half_uv_sphere.gltf", "fullUV": "resources/FBX/Full_uv_sphere.gltf",
+         "buyButton": path(sp, "Panel", "Buy Button")},
+    ], [panel, safe_area([bar])], active=False)
+
+
+def shop_preview():
+    # In the world, in front of the menu camera, high enough to sit in the
+    # open part of the shop screen. The camera's menu pose is its content pose.
+    return {"name": "Shop Preview", "active": False, "position": [0, 8.75, 1.3], "rotation": [17.5, 180, 0],
+            "children": [{"name": "Ball", "scale": 0.9, "components": [
+                {"type": "MeshFilter", "mesh": "resources/FBX/Full_uv_sphere.gltf"},
+                {"type": "MeshRenderer", "material": "materials/ball_preview.json", "castShadow": False},
+                {"type": "Animation", "clips": [clip_path("Preview_Spin")], "playAutomatically": True}]}]}
+
+
+def scene():
+    canvas = obj("Canvas", [{"type": "Canvas"}], [
+        background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
+        level_passed(), gift_panel(), tutorial()])
+    return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
+            "objects": [canvas, shop_preview()]}
+
+
+# ---- clips ----------------------------------------------------------------
+
+
+def clip_path(name):
+    return "animations/ui/%s.json" % name
+
+
+def track(p, prop, keys, interp="smooth"):
+    t = {"path": p, "property": prop, "keys": [{"t": round(t, 3), "v": v} for t, v in keys]}
+    if prop != "active":
+        t["interpolation"] = interp
+    return t
+
+
+def clip(name, length, tracks, events=(), loop=False):
+    c = {"name": name, "length": length}
+    if loop:
+        c["loop"] = True
+    c["tracks"] = tracks
+    if events:
+        c["events"] = list(events)
+    return c
+
+
+def pop(p, start, peak=1.15, dur=0.3):
+    return track(p, "scale", [(0, 0), (start, 0), (start + dur * 0.6, peak), (start + dur, 1)])
+
+
+MENU_SLIDES = [  # path, resting position, where it goes when play starts
+    ("Safe Area/Top Bar", (0, -40), (0, 260)),
+    ("Safe Area/Logo", (0, -230), (0, 420)),
+    ("Safe Area/Level Badge", (0, -570), (0, 300)),
+    ("Safe Area/Bottom", (0, 0), (0, -960)),
+]
+CLOUDS = [("Cloud 1", (190, -330), (-420, -330)), ("Cloud 2", (-170, -760), (420, -760)),
+          ("Cloud 3", (150, -1130), (-400, -1130)), ("Cloud 4", (-230, -1480), (480, -1480))]
+STAR_PATHS = ["Card/Stars/Slot %d/Star %d" % (i, i) for i in (1, 2, 3)]
+CAM_MENU = ([0, 0, 0], [-12, 0, 0])       # the camera's content pose
+CAM_HIGH = ([0, 1.6, -2.2], [-24, 0, 0])  # pulled back, seen only behind the fading background
+
+
+def clips():
+    out = {}
+    out["Start_Game"] = clip("Start_Game", 0.45, [
+        track(p, "position", [(0, list(a)), (0.45, list(b))]) for p, a, b in MENU_SLIDES])
+    out["Back_Menu"] = clip("Back_Menu", 0.45, [
+        track(p, "position", [(0, list(b)), (0.45, list(a))]) for p, a, b in MENU_SLIDES])
+    out["CloudDisappear"] = clip("CloudDisappear", 0.5, [track("", "alpha", [(0, 1), (0.5, 0)])] + [
+        track(p, "position", [(0, list(a)), (0.5, list(b))]) for p, a, b in CLOUDS])
+    out["CloudAppear"] = clip("CloudAppear", 0.4, [track("", "alpha", [(0, 0), (0.4, 1)])] + [
+        track(p, "position", [(0, list(b)), (0.4, list(a))]) for p, a, b in CLOUDS])
+    out["CameraAnim"] = clip("CameraAnim", 0.6, [
+        track("", "position", [(0, CAM_HIGH[0]), (0.6, CAM_MENU[0])]),
+        track("", "rotation", [(0, CAM_HIGH[1]), (0.6, CAM_MENU[1])])])
+    # Pulls back while the background fades in, then settles where the menu
+    # (and the shop's preview ball) expect it, hidden behind the picture.
+    out["CameraAnimBack"] = clip("CameraAnimBack", 0.5, [
+        track("", "position", [(0, CAM_MENU[0]), (0.45, CAM_HIGH[0]), (0.5, CAM_MENU[0])]),
+        track("", "rotation", [(0, CAM_MENU[1]), (0.45, CAM_HIGH[1]), (0.5, CAM_MENU[1])])])
+
+    def finish(name, shows_next):
+        # The stars are emptied first; the star clips fill them once this is done.
+        t = [track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
+             track("Card", "scale", [(0, 0.6), (0.22, 1.06), (0.4, 1)])]
+        t += [track(p, "scale", [(0, 0)], "step") for p in STAR_PATHS]
+        if shows_next:
+            t.append(track("Card/Next", "active", [(0, False), (0.45, True)]))
+        return clip(name, 0.45, t)
+
+    out["Level_Finish"] = finish("Level_Finish", True)
+    out["Level_Finish_Last"] = finish("Level_Finish_Last", False)
+    for n in (1, 2, 3):
+        starts = [0.5 + 0.2 * i for i in range(n)]
+        t = [pop(STAR_PATHS[i], starts[i], 1.3, 0.25) for i in range(n)]
+        t += [track(STAR_PATHS[i], "scale", [(0, 0)], "step") for i in range(n, 3)]
+        ev = [{"t": round(s, 3), "handler": "StarSound"} for s in starts]
+        out["Star_%d" % n] = clip("Star_%d" % n, round(starts[-1] + 0.25, 3), t, ev)
+    out["Level_Failed"] = clip("Level_Failed", 0.45, [
+        track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
+        track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])])
+    out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
+        track("", "position", [(0, [-190, -40]), (0.8, [190, -40]), (1.6, [-190, -40])])], loop=True)
+    out["Preview_Spin"] = clip("Preview_Spin", 6.0, [
+        track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True)
+    return out
+
+
+def write(path_, doc):
+    os.makedirs(os.path.dirname(path_), exist_ok=True)
+    with open(path_, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    write(os.path.join(root, "scenes", "ui.json"), scene())
+    for name, c in sorted(clips().items()):
+        write(os.path.join(root, "animations", "ui", name + ".json"), c)
+    write(os.path.join(root, "materials", "ball_preview.json"),
+          {"comment": "The shop's preview ball: like the game ball's, its own copy so browsing never touches the worn skin.",
+           "shader": "lit", "color": "#FFFFFF", "baseMap": "textures/skins/SkinAtlas_0.png", "tiling": [0.25, 0.25],
+           "offset": [0, 0.75]})
+
+
+if __name__ == "__main__":
+    main()
