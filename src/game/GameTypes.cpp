@@ -25,8 +25,13 @@
 #include "skins/SkinManager.h"
 #include "ui/CoinUpdate.h"
 #include "ui/GameUIManager.h"
+#include "ui/BackgroundEditor.h"
+#include "ui/BiomeLoader.h"
+#include "ui/LevelLoader.h"
 #include "ui/LevelUnlocker.h"
 #include "ui/SafeAreaDetection.h"
+#include "ui/SafeAreaPanel.h"
+#include "ui/Star.h"
 
 void RegisterGameComponents() {
     TypeRegistry::Register<GameManager>("GameManager");

@@ -229,12 +229,3 @@ void GameUIManager::ToggleSound() {
 }
 
 void GameUIManager::ButtonTapSound() { Sound("Tap"); }
-
-void Star::Describe(TypeInfo<Star>& t) {
-    t.Field("soundManager", &Star::soundManager);
-    t.Handler("StarSound", &Star::StarSound);
-}
-
-void Star::StarSound() {
-    if (soundManager) soundManager->Play("Star");
-}

@@ -80,13 +80,3 @@ private:
     bool muted = false;
     static inline Ref<GameUIManager> instance_;
 };
-
-// Plays the star sound from the result animation.
-class Star final : public Component {
-public:
-    static void Describe(TypeInfo<Star>& t);
-    void StarSound();
-
-private:
-    Ref<SoundManager> soundManager;
-};

@@ -1,5 +1,6 @@
-#include "platform/core/Scene.h"
 #include "ui/LevelUnlocker.h"
+
+#include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
 #include "game/Biomes.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Sprite.h"
 #include "ui/GameUIManager.h"
 
-// ---- LevelUnlocker --------------------------------------------------------
 
 void LevelUnlocker::Describe(TypeInfo<LevelUnlocker>& t) {
     t.Field("desertUnlocked", &LevelUnlocker::desertUnlocked);
@@ -102,82 +102,4 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
     }
     if (GUIM) GUIM->UpdateCoin();
     if (SoundManager* s = SoundManager::Instance()) s->Play("Purchase");
-}
-
-// ---- BiomeLoader ----------------------------------------------------------
-
-void BiomeLoader::Describe(TypeInfo<BiomeLoader>& t) {
-    t.Field("biomes", &BiomeLoader::biomes);
-    t.Field("desert", &BiomeLoader::desert);
-    t.Field("fossil", &BiomeLoader::fossil);
-    t.Field("candy", &BiomeLoader::candy);
-    t.Field("egypt", &BiomeLoader::egypt);
-    t.Field("racing", &BiomeLoader::racing);
-}
-
-void BiomeLoader::OnEnable() {
-    DataStream* ds = DataStream::Instance();
-    if (!ds) {
-        Log::Error("BiomeLoader: no progress store");
-        return;
-    }
-    ds->LoadLevelData();
-    const std::pair<const char*, std::shared_ptr<Sprite>*> pictures[] = {
-        {"Desert", &desert}, {"Fossil", &fossil}, {"Candy", &candy}, {"Egypt", &egypt}, {"Racing", &racing}};
-    for (size_t i = 1; i < biomes.size(); ++i) {
-        SceneObject* o = biomes[i].Get();
-        if (!o || !ds->biomeLock.Contains(o->Name())) continue;
-        if (Transform* overlay = o->GetTransform().Child(0)) overlay->Owner()->SetActive(false);
-        for (const auto& [name, sprite] : pictures)
-            if (o->Name() == name)
-                if (Button* b = o->GetComponent<Button>())
-                    if (Image* img = b->TargetGraphic()) img->SetSprite(*sprite);
-    }
-}
-
-// ---- LevelLoader ----------------------------------------------------------
-
-void LevelLoader::Describe(TypeInfo<LevelLoader>& t) { t.Field("levels", &LevelLoader::levels); }
-
-void LevelLoader::OnEnable() {
-    SceneObject* g = GetScene().Find("Game Manager");
-    GameManager* manager = g ? g->GetComponent<GameManager>() : nullptr;
-    gm = manager;
-    DataStream* ds = DataStream::Instance();
-    if (!ds || !manager) {
-        Log::Error("LevelLoader: no progress store or run manager");
-        return;
-    }
-    ds->LoadLevelData();
-    const DataStream::LockArray* locks[] = {&ds->earthLevelLockData, &ds->desertLevelLockData,
-                                            &ds->fossilLevelLockData, &ds->candyLevelLockData,
-                                            &ds->egyptLevelLockData,  &ds->racingLevelLockData};
-    const int biome = Biomes::IndexOf(manager->CurrentBiome());
-    if (biome < 0) return;
-    for (size_t i = 1; i < levels.size(); ++i) {
-        Button* b = levels[i] ? levels[i]->GetComponent<Button>() : nullptr;
-        if (b && i < 9) b->Interactable((*locks[biome])[i]);
-    }
-}
-
-// ---- BackgroundEditor -----------------------------------------------------
-
-void BackgroundEditor::Describe(TypeInfo<BackgroundEditor>& t) {
-    t.Field("background", &BackgroundEditor::background);
-    t.Field("biomeBG", &BackgroundEditor::biomeBG);
-    t.Handler("ChangeBG", &BackgroundEditor::ChangeBG);
-}
-
-BackgroundEditor* BackgroundEditor::Instance() { return IsLive(_instance) ? _instance.Get() : nullptr; }
-
-void BackgroundEditor::OnCreate() { ClaimInstance(_instance, this); }
-
-void BackgroundEditor::OnStart() {
-    if (GameManager* gm = GameManager::Instance()) ChangeBG(gm->CurrentBiome());
-}
-
-void BackgroundEditor::ChangeBG(std::string biome) {
-    const int i = Biomes::IndexOf(biome);
-    if (i < 0 || static_cast<size_t>(i) >= biomeBG.size() || !background) return;
-    background->SetSprite(biomeBG[i]);
 }

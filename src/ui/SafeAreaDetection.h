@@ -33,19 +33,3 @@ private:
     void OnFrame() override;
     ScreenRect safeArea;
 };
-
-class SafeAreaPanel final : public Component {
-public:
-    static void Describe(TypeInfo<SafeAreaPanel>& t);
-    // Anchors for a safe area on a screen of the given size.
-    static void AnchorsFor(ScreenRect r, int width, int height, float out[4]);
-
-private:
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void RefreshPanel(ScreenRect _safeArea);
-
-    Ref<RectTransform> rectTransform;
-    int token_ = 0;
-};

@@ -5,6 +5,7 @@
 #include "platform/anim/Animation.h"
 #include "skins/SkinDatabase.h"
 #include "ui/SafeAreaDetection.h"
+#include "ui/SafeAreaPanel.h"
 #include "ui/UiDriver.h"
 
 using namespace ui_paths;

@@ -1,0 +1,40 @@
+#include "ui/LevelLoader.h"
+
+#include "platform/core/Scene.h"
+
+#include "audio/SoundManager.h"
+#include "game/Biomes.h"
+#include "game/GameManager.h"
+#include "game/Singleton.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "ui/GameUIManager.h"
+
+
+void LevelLoader::Describe(TypeInfo<LevelLoader>& t) { t.Field("levels", &LevelLoader::levels); }
+
+void LevelLoader::OnEnable() {
+    SceneObject* g = GetScene().Find("Game Manager");
+    GameManager* manager = g ? g->GetComponent<GameManager>() : nullptr;
+    gm = manager;
+    DataStream* ds = DataStream::Instance();
+    if (!ds || !manager) {
+        Log::Error("LevelLoader: no progress store or run manager");
+        return;
+    }
+    ds->LoadLevelData();
+    const DataStream::LockArray* locks[] = {&ds->earthLevelLockData, &ds->desertLevelLockData,
+                                            &ds->fossilLevelLockData, &ds->candyLevelLockData,
+                                            &ds->egyptLevelLockData,  &ds->racingLevelLockData};
+    const int biome = Biomes::IndexOf(manager->CurrentBiome());
+    if (biome < 0) return;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        Button* b = levels[i] ? levels[i]->GetComponent<Button>() : nullptr;
+        if (b && i < 9) b->Interactable((*locks[biome])[i]);
+    }
+}
