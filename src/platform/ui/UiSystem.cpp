@@ -36,41 +36,44 @@ glm::vec2 UiSystem::CanvasSize() const { return screen_ / ScaleFactor(); }
 
 // ---- the walk -------------------------------------------------------------
 
-std::vector<SceneObject*> UiSystem::RootCanvases() const {
-    std::vector<SceneObject*> out;
-    std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
-        if (!o->ActiveInHierarchy()) return;
-        if (o->GetComponent<Canvas>()) {
-            out.push_back(o);
-            return;  // a canvas inside a canvas is part of it
-        }
-        for (SceneObject* c : o->GetTransform().Children()) visit(c);
-    };
-    for (SceneObject* r : scene_.Roots()) visit(r);
-    std::stable_sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) {
+const std::vector<SceneObject*>& UiSystem::RootCanvases() const {
+    // Kept between frames: drawing allocates nothing once warm.
+    canvases_.clear();
+    for (const auto& o : scene_.Objects())
+        if (!o->PendingDestroy() && !o->GetTransform().Parent()) FindCanvases(o.get());
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](SceneObject* a, SceneObject* b) {
         return a->GetComponent<Canvas>()->SortOrder() < b->GetComponent<Canvas>()->SortOrder();
     });
-    return out;
+    return canvases_;
 }
 
-std::vector<UiSystem::Element> UiSystem::Elements() {
-    std::vector<Element> out;
+void UiSystem::FindCanvases(SceneObject* o) const {
+    if (!o->ActiveInHierarchy()) return;
+    if (o->GetComponent<Canvas>()) {
+        canvases_.push_back(o);
+        return;  // a canvas inside a canvas is part of it
+    }
+    for (SceneObject* c : o->GetTransform().Children()) FindCanvases(c);
+}
+
+void UiSystem::Visit(SceneObject* o, const RectTransform::Placement& parent, const Rect& clip) {
+    if (!o->ActiveInHierarchy()) return;
+    Element e;
+    e.object = o;
+    if (const RectTransform* rt = o->GetComponent<RectTransform>())
+        e.place = rt->PlaceIn(parent);
+    else
+        e.place = parent;
+    e.screen = e.place.ScreenRect();
+    e.clip = clip;
+    elements_.push_back(e);
+    const Rect inner = o->GetComponent<ScrollView>() ? clip.Intersect(e.screen) : clip;
+    for (SceneObject* c : o->GetTransform().Children()) Visit(c, e.place, inner);
+}
+
+const std::vector<UiSystem::Element>& UiSystem::Elements() {
+    elements_.clear();
     const Rect screen{glm::vec2(0.0f), screen_};
-    std::function<void(SceneObject*, const RectTransform::Placement&, const Rect&)> visit =
-        [&](SceneObject* o, const RectTransform::Placement& parent, const Rect& clip) {
-            if (!o->ActiveInHierarchy()) return;
-            Element e;
-            e.object = o;
-            if (const RectTransform* rt = o->GetComponent<RectTransform>())
-                e.place = rt->PlaceIn(parent);
-            else
-                e.place = parent;
-            e.screen = e.place.ScreenRect();
-            e.clip = clip;
-            out.push_back(e);
-            const Rect inner = o->GetComponent<ScrollView>() ? clip.Intersect(e.screen) : clip;
-            for (SceneObject* c : o->GetTransform().Children()) visit(c, e.place, inner);
-        };
     for (SceneObject* canvas : RootCanvases()) {
         const RectTransform::Placement root = Canvas::RootPlacement(screen_);
         Element e;
@@ -78,10 +81,10 @@ std::vector<UiSystem::Element> UiSystem::Elements() {
         e.place = root;
         e.screen = root.ScreenRect();
         e.clip = screen;
-        out.push_back(e);
-        for (SceneObject* c : canvas->GetTransform().Children()) visit(c, root, screen);
+        elements_.push_back(e);
+        for (SceneObject* c : canvas->GetTransform().Children()) Visit(c, root, screen);
     }
-    return out;
+    return elements_;
 }
 
 // ---- hit testing ----------------------------------------------------------
@@ -222,8 +225,8 @@ void UiSystem::End(Pointer& ptr, glm::vec2 p, bool click) {
 // ---- drawing and the dump -------------------------------------------------
 
 void UiSystem::UpdateLayout() {
-    for (SceneObject* canvas : RootCanvases())
-        for (GridLayout* g : canvas->GetComponentsInChildren<GridLayout>(false)) g->Apply();
+    for (const Element& e : Elements())
+        if (GridLayout* g = e.object->GetComponent<GridLayout>()) g->Apply();
 }
 
 void UiSystem::Draw(UiPainter& painter) {

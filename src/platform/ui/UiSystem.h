@@ -50,7 +50,8 @@ public:
         Rect screen;  // pixels
         Rect clip;    // pixels: what the enclosing scroll views leave visible
     };
-    std::vector<Element> Elements();
+    // Valid until the next call.
+    const std::vector<Element>& Elements();
 
     // The button a tap at this point would press: the topmost hit (a button,
     // an image that catches touches, or a scroll view) resolved to the button
@@ -93,7 +94,11 @@ private:
         glm::vec2 start{0.0f}, last{0.0f};
         bool dragging = false;
     };
-    std::vector<SceneObject*> RootCanvases() const;
+    const std::vector<SceneObject*>& RootCanvases() const;
+    void FindCanvases(SceneObject* o) const;
+    void Visit(SceneObject* o, const RectTransform::Placement& parent, const Rect& clip);
+    mutable std::vector<SceneObject*> canvases_;
+    std::vector<Element> elements_;
     Hit HitAt(glm::vec2 screenPx);
     void Begin(int id, glm::vec2 p);
     void Move(Pointer& ptr, glm::vec2 p);
