@@ -21,6 +21,7 @@ struct BiomeStyle {
     std::vector<std::string> obstacles;  // object kinds, see ObjectLibrary
     std::vector<std::string> traps;
     std::string pool;                    // the water kind
+    std::string laneMarks;  // colour of dashes painted down the corridor; none if empty
     Span rows{3, 11};           // gates of obstacles across the way
     Span fill{0.3, 0.85};       // share of a gate's slots taken
     Span trapShare{0, 0.4};     // of those, traps

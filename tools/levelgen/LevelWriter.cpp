@@ -1,8 +1,33 @@
 #include "LevelWriter.h"
 
+#include <cmath>
 #include <map>
 
 #include "Node.h"
+
+namespace {
+// Dashes painted down the middle of the free way, so a track reads as a track
+// and leads the eye to the hole. Scenery only: no tag, no collider.
+Node LaneMarks(const BiomeStyle& style, const LevelPlan& plan, const SurfaceFrame& frame, ContentWriter& out) {
+    constexpr int kEvery = 7;         // degrees between dashes
+    constexpr double kLift = 0.012;   // clears the ground's facets, below every trap and pool
+    const auto paint = out.Material("materials/" + style.folder + "/lane.json", "lit", style.laneMarks);
+    Node marks("Lane Marks");
+    const auto& c = plan.corridor;
+    int n = 0;
+    for (size_t i = 4; i + 6 < c.size(); i += kEvery) {
+        // Heading along the line: a degree ahead is cos(l) degrees of arc.
+        const double dp = c[i + 1].p - c[i].p, dl = c[i + 1].l - c[i].l;
+        const double yaw = glm::degrees(std::atan2(-dl, std::cos(glm::radians(c[i].l)) * dp));
+        marks.Child(Node("Dash " + std::to_string(++n))
+                        .Pos(frame.Position(c[i], kLift))
+                        .Rot(SurfaceFrame::EulerOf(SurfaceFrame::Rotation(c[i], yaw)))
+                        .Scale({0.16, 0.02, 0.8})
+                        .Mesh("builtin:cube", paint, false));
+    }
+    return marks;
+}
+}  // namespace
 
 std::string LevelWriter::TemplateName(const std::string& biome, int level) {
     return "prefabs/" + biome + "/Level_" + std::to_string(level);
@@ -40,6 +65,8 @@ void LevelWriter::Write(const BiomeStyle& style, const LevelPlan& plan, const st
     planet.Child(Node("Ground")
                      .Scale(2 * kRadius)
                      .Mesh("builtin:sphere", "materials/" + style.folder + "/ground.json", false));
+
+    if (!style.laneMarks.empty()) planet.Child(LaneMarks(style, plan, frame, out));
 
     std::map<std::string, int> count;
     for (const Placement& pl : plan.items) {

@@ -1,10 +1,12 @@
 #include "ObjectLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
 #include "Footprint.h"
+#include "LevelWriter.h"
 #include "Node.h"
 #include "platform/core/Log.h"
 
@@ -49,6 +51,14 @@ void Spikes(Node& mesh, int count, double r, double y, double size, double phase
         mesh.Child(Part("Spike " + std::to_string(i + 1), "builtin:cone", kSpike,
                         dvec3(r * std::cos(a), y + size * 0.9, r * std::sin(a)), dvec3(size * 0.45, size * 1.8, size * 0.45)));
     }
+}
+
+// A flat patch of ground (a plate, a pit, a pool) as a squashed sphere whose
+// top bends like the planet, so its edge meets the ground instead of floating
+// over it as a flat disc would; the lower half hides inside the planet.
+Node Patch(const std::string& name, const std::string& material, double width, double depth, double lift = 0.02) {
+    const double r = std::max(width, depth) / 2, k = r * r / LevelWriter::kRadius;
+    return Part(name, "builtin:sphere", material, dvec3(0, lift - k, 0), dvec3(width, 2 * k, depth));
 }
 
 // ---- obstacles: the tagged object carries the trigger, the visuals hang below.
@@ -210,7 +220,7 @@ ojson FlatBox(double size, double height = 0.5) {
 Node SpikeRing(Ctx& c) {
     const auto base = c.Mat("trap_plate", c.style.trapBase);
     Node m("Mesh");
-    m.Child(Part("Plate", "builtin:disc", base, {0, 0.02, 0}, {1.5, 1, 1.5}))
+    m.Child(Patch("Plate", base, 1.5, 1.5))
         .Child(Part("Warning Ring", "builtin:torus", kSpike, {0, 0.03, 0}, {1.45, 0.3, 1.45}));
     Spikes(m, 8, 0.5, 0, 0.32);
     m.Child(Part("Spike Centre", "builtin:cone", kSpike, {0, 0.35, 0}, {0.3, 0.7, 0.3}));
@@ -220,7 +230,7 @@ Node SpikeRing(Ctx& c) {
 Node BearTrap(Ctx& c) {
     const auto plate = c.Mat("trap_plate", c.style.trapBase);
     Node m("Mesh");
-    m.Child(Part("Plate", "builtin:disc", plate, {0, 0.02, 0}, {1.4, 1, 1.4}))
+    m.Child(Patch("Plate", plate, 1.4, 1.4))
         .Child(Part("Spring", "builtin:torus", kMetal, {0, 0.06, 0}, {0.55, 0.5, 0.55}))
         .Child(Part("Jaw Front", "builtin:cube", kMetal, {0, 0.22, -0.22}, {1.2, 0.06, 0.42}, {-45, 0, 0}))
         .Child(Part("Jaw Back", "builtin:cube", kMetal, {0, 0.22, 0.22}, {1.2, 0.06, 0.42}, {45, 0, 0}));
@@ -234,7 +244,7 @@ Node BearTrap(Ctx& c) {
 Node Quicksand(Ctx& c) {
     const auto sand = c.Mat("quicksand", "#C7853C"), dark = c.Mat("quicksand_dark", "#8A5323");
     Node m("Mesh");
-    m.Child(Part("Pit", "builtin:disc", sand, {0, 0.02, 0}, {1.7, 1, 1.7}))
+    m.Child(Patch("Pit", sand, 1.7, 1.7))
         .Child(Part("Swirl Outer", "builtin:torus", dark, {0, 0.03, 0}, {1.2, 0.25, 1.2}))
         .Child(Part("Swirl Inner", "builtin:torus", dark, {0.08, 0.04, 0.05}, {0.65, 0.25, 0.65}))
         .Child(Part("Eye", "builtin:disc", dark, {0.1, 0.05, 0.08}, {0.28, 1, 0.28}));
@@ -245,7 +255,7 @@ Node Quicksand(Ctx& c) {
 Node TarPit(Ctx& c) {
     const auto tar = c.Mat("tar", "#17110E", "lit"), gloss = c.Mat("tar_gloss", "#4A3A33");
     Node m("Mesh");
-    m.Child(Part("Tar", "builtin:disc", tar, {0, 0.02, 0}, {1.7, 1, 1.7}))
+    m.Child(Patch("Tar", tar, 1.7, 1.7))
         .Child(Part("Bubble 1", "builtin:sphere", gloss, {0.25, 0.05, 0.1}, {0.3, 0.16, 0.3}))
         .Child(Part("Bubble 2", "builtin:sphere", gloss, {-0.2, 0.04, -0.22}, {0.2, 0.1, 0.2}))
         .Child(Part("Bones", "builtin:capsule", c.Mat("bone", "#F1E8D2"), {-0.1, 0.08, 0.3}, {0.12, 0.22, 0.12}, {0, 40, 90}));
@@ -257,7 +267,7 @@ Node CandyCrusher(Ctx& c) {
     const auto base = c.Mat("trap_plate", c.style.trapBase), block = c.Mat("crusher", "#D9263F"),
                stripe = c.Mat("candy_white", "#FFFFFF");
     Node m("Mesh");
-    m.Child(Part("Plate", "builtin:disc", base, {0, 0.02, 0}, {1.6, 1, 1.6}));
+    m.Child(Patch("Plate", base, 1.6, 1.6));
     for (int i = 0; i < 4; ++i) {
         const double a = kPi / 4 + i * kPi / 2;
         m.Child(Part("Post " + std::to_string(i + 1), "builtin:cylinder", stripe, {0.55 * std::cos(a), 0.5, 0.55 * std::sin(a)},
@@ -276,7 +286,7 @@ Node CandyCrusher(Ctx& c) {
 Node ScarabPit(Ctx& c) {
     const auto sand = c.Mat("pit", "#6E4C2A"), shell = c.Mat("scarab", "#E4572E"), leg = c.Mat("scarab_leg", "#2B1A10");
     Node m("Mesh");
-    m.Child(Part("Pit", "builtin:disc", sand, {0, 0.02, 0}, {1.7, 1, 1.7}))
+    m.Child(Patch("Pit", sand, 1.7, 1.7))
         .Child(Part("Rim", "builtin:torus", c.Mat("limestone_shade", "#C9A25E"), {0, 0.03, 0}, {1.6, 0.35, 1.6}));
     for (int i = 0; i < 3; ++i) {
         const double a = 0.4 + i * 2 * kPi / 3;
@@ -291,7 +301,7 @@ Node ScarabPit(Ctx& c) {
 Node OilSlick(Ctx& c) {
     const auto oil = c.Mat("oil", "#121218"), sheen = c.Mat("oil_sheen", "#5B3F8C");
     Node m("Mesh");
-    m.Child(Part("Slick", "builtin:disc", oil, {0, 0.02, 0}, {1.8, 1, 1.4}))
+    m.Child(Patch("Slick", oil, 1.8, 1.4))
         .Child(Part("Sheen", "builtin:disc", sheen, {0.2, 0.03, 0.1}, {0.6, 1, 0.4}))
         .Child(Part("Strip", "builtin:cube", kMetal, {0, 0.04, 0}, {1.4, 0.06, 0.26}));
     for (int i = 0; i < 5; ++i)
@@ -305,13 +315,13 @@ Node Pool(Ctx& c, const std::string& name) {
     const bool choco = c.style.folder == "candy";
     const auto water = c.Mat(choco ? "chocolate" : "water", c.style.water, "lit_transparent");
     const auto ripple = c.Mat(choco ? "chocolate_gloss" : "ripple", choco ? "#A8734FB0" : "#D8F1FF90", "lit_transparent");
-    const auto shore = c.Mat(choco ? "wafer" : "shore", choco ? "#E3B778" : "#D8CDB0");
+    const auto shore = c.Mat(choco ? "wafer" : "shore", choco ? "#E3B778" : "#6F8790");
     Node root(name);
     root.Tag("Water")
         .Comp(Trigger("BoxCollider", {{"center", {0, 0.1, 0}}, {"size", {1.45, 0.2, 1.45}}}))
         .Comp(Clip("ripple", true))
         .Child(Part("Shore", "builtin:torus", shore, {0, 0, 0}, {1.62, 0.3, 1.62}))
-        .Child(Part("Surface", "builtin:disc", water, {0, 0.02, 0}, {2.0, 1, 2.0}))
+        .Child(Patch("Surface", water, 2.0, 2.0))
         .Child(Part("Ripple", "builtin:torus", ripple, {0, 0.035, 0}, {1.0, 0.1, 1.0}));
     return root;
 }
@@ -405,7 +415,7 @@ std::vector<Kind> ObjectLibrary::WriteCommon(ContentWriter& out) {
     Node hole("Hole");
     hole.Tag("Hole")
         .Comp(Trigger("SphereCollider", {{"center", {0, 0.15, 0}}, {"radius", 0.32}}))
-        .Child(Part("Pit", "builtin:disc", pit, {0, 0.015, 0}, {1.2, 1, 1.2}))
+        .Child(Patch("Pit", pit, 1.2, 1.2, 0.015))
         .Child(Part("Rim", "builtin:torus", rim, {0, 0.03, 0}, {1.5, 0.7, 1.5}))
         .Child(Node("Flag")
                    .Pos({0.95, 0, 0})

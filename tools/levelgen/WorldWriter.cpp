@@ -1,5 +1,8 @@
 #include "WorldWriter.h"
 
+#include <cmath>
+#include <glm/glm.hpp>
+
 #include "BiomeCatalog.h"
 #include "LevelWriter.h"
 #include "Node.h"
@@ -55,15 +58,20 @@ void WorldWriter::Write(ContentWriter& out) {
                           {"defaultClip", "shield_pulse"},
                           {"playAutomatically", true}}));
 
-    // Starts where the follow would put it: 2.6 up and 4.6 behind the ball,
-    // looking down at it (29.5 degrees) along the way ahead.
+    // High and only a little behind: from there the small planet shows its
+    // top, so the ground ahead stays in view up to the horizon and the ball is
+    // a tenth of the screen, not a beach ball. The rig starts where the follow
+    // would put it, looking down at the ball.
+    const glm::dvec3 follow(0, 8.4, -1.1);
+    const double pitch = glm::degrees(std::atan2(follow.y, -follow.z));
     Node camera("Gameplay Camera");
-    camera.Pos({0, rest + 4.4, 5.4})
-        .Rot({39.2, 180, 0})
-        .Comp({{"type", "CameraFollow"}, {"followOffset", {0, 4.4, -5.4}}, {"smoothSpeed", 0.15}, {"player", "Player"}})
-        // Tipped up a little so the ball sits low on a portrait screen.
+    camera.Pos({0, rest + follow.y, -follow.z})
+        .Rot({pitch, 180, 0})
+        .Comp({{"type", "CameraFollow"}, {"followOffset", Node::Vec(follow)}, {"smoothSpeed", 0.15}, {"player", "Player"}})
+        // Tipped up so the ball sits low on a portrait screen with the way
+        // ahead and a band of sky above it; the menus' clip ends the same.
         .Child(Node("Main Camera")
-                   .Rot({-16, 0, 0})
+                   .Rot({-12, 0, 0})
                    .Comp({{"type", "Camera"},
                           {"fieldOfView", 60},
                           {"near", 0.1},
@@ -82,9 +90,11 @@ void WorldWriter::Write(ContentWriter& out) {
     sun.Rot({46.7, -135, 0})
         .Comp({{"type", "Light"},
                {"color", "#FFF6E8"},
-               {"intensity", 1.05},
-               {"ambientSky", "#9DB4D6"},
-               {"ambientGround", "#6B5E52"}});
+               // Sun plus sky stays near 1 on the brightest faces, so the
+               // palettes show as picked instead of washing out to pastel.
+               {"intensity", 0.72},
+               {"ambientSky", "#7C8CA6"},
+               {"ambientGround", "#4E443C"}});
 
     out.Write("scenes/world.json", ojson{{"objects", {planets.Json(), player.Json(), camera.Json(), sun.Json()}}});
 }

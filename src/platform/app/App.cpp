@@ -117,10 +117,10 @@ bool App::Start(std::string* error) {
     }
     if (!options_.level.empty()) {
         const size_t colon = options_.level.find(':');
-        const std::string biome = options_.level.substr(0, colon);
-        const int n = colon == std::string::npos ? 0 : std::atoi(options_.level.c_str() + colon + 1);
-        if (n < 1 || n > 9 || !hooks_.startLevel || !hooks_.startLevel(biome, n - 1)) {
-            *error = "--level takes BIOME:N with a biome of the game and N from 1 to 9, not '" + options_.level + "'";
+        levelBiome_ = options_.level.substr(0, colon);
+        levelIndex_ = colon == std::string::npos ? 0 : std::atoi(options_.level.c_str() + colon + 1) - 1;
+        if (levelIndex_ < 0 || levelIndex_ > 8 || !hooks_.startLevel) {
+            *error = "--level takes BIOME:N with N from 1 to 9, not '" + options_.level + "'";
             return false;
         }
     }
@@ -220,6 +220,15 @@ int App::Run() {
         else
             Frame(dt);
         if (startupMs_ < 0) startupMs_ = Ms(ProcessStart(), Clock::now());
+        // After the first frame every component has started: the run can begin.
+        if (!levelBiome_.empty()) {
+            if (!hooks_.startLevel(levelBiome_, levelIndex_)) {
+                std::fprintf(stderr, "globetrot: --level: no biome '%s'\n", levelBiome_.c_str());
+                exitCode = 2;
+                break;
+            }
+            levelBiome_.clear();
+        }
         backend_->Present();
         ++frames;
         if (options_.frames >= 0 && frames >= options_.frames) running = false;

@@ -74,4 +74,6 @@ private:
     };
     std::vector<FrameTimes> times_;
     double startupMs_ = -1;
+    std::string levelBiome_;  // --level, started after the first frame
+    int levelIndex_ = 0;
 };
