@@ -107,20 +107,38 @@ def shadowed(name, transform, face_color=WHITE, children=(), extra=None, active=
     return obj(name, [transform] + (extra or []), kids + list(children), active=active)
 
 
+def text_width(text, font):
+    # Comfortaa bold runs about 0.6 em a character: close enough to centre a
+    # row of icon and label without measuring the font here.
+    return max(len(line) for line in text.split("\n")) * font * 0.6
+
+
 def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=110, text_color=WHITE,
-           layout="row", extra_children=(), active=None):
-    """A big friendly button: the tinted rounded sprite, an icon beside (or above) its label."""
+           layout="row", extra_children=(), active=None, trail=None):
+    """A big friendly button: the tinted rounded sprite, an icon beside (or above) its label.
+
+    In a row the icon, the label and an optional trailing badge ((name, sprite,
+    size)) are centred together, so the pair never looks pushed to one side."""
     kids = list(extra_children)
     w, h = transform["sizeDelta"]
     if icon and text and layout == "row":
-        kids.append(obj("Icon", [rt((0, 0.5), pos=(34 + icon_size / 2, 4), size=(icon_size, icon_size)),
+        gap = 22
+        tw = text_width(text, font)
+        group = icon_size + gap + tw + ((gap + trail[2]) if trail else 0)
+        left = max(24, (w - group) / 2)
+        kids.append(obj("Icon", [rt((0, 0.5), pos=(left + icon_size / 2, 4), size=(icon_size, icon_size)),
                                  image(icon, fit=True)]))
-        kids.append(obj("Label", [rt((0, 0), (1, 1), (icon_size / 2 + 16, 4), (-(icon_size + 50), 0)),
-                                  label(text, font, text_color)]))
+        text_left = left + icon_size + gap
+        text_w = (tw + 40) if trail else (w - text_left - 20)
+        kids.append(obj("Label", [rt((0, 0.5), pos=(text_left, 4), size=(text_w, h), pivot=(0, 0.5)),
+                                  label(text, font, text_color, halign=0)]))
+        if trail:
+            kids.insert(0, obj(trail[0], [rt((0, 0.5), pos=(text_left + tw + gap + trail[2] / 2, 4),
+                                             size=(trail[2], trail[2])), image(trail[1], fit=True)]))
     elif icon and text and layout == "column":
-        kids.append(obj("Icon", [rt((0.5, 1), pos=(0, -18 - icon_size / 2), size=(icon_size, icon_size)),
+        kids.append(obj("Icon", [rt((0.5, 1), pos=(0, -20 - icon_size / 2), size=(icon_size, icon_size)),
                                  image(icon, fit=True)]))
-        kids.append(obj("Label", [rt((0, 0), (1, 0), (0, 34), (0, 56), (0.5, 0.5)),
+        kids.append(obj("Label", [rt((0, 0), (1, 0), (0, 40), (0, 56), (0.5, 0.5)),
                                   label(text, font, text_color)]))
     elif icon:
         kids.append(obj("Icon", [rt(pos=(0, 4), size=(icon_size, icon_size)), image(icon, fit=True)]))
@@ -142,7 +160,8 @@ def coin_pill(name, transform, text_name, text="0"):
     w, h = transform["sizeDelta"]
     return obj(name, [transform, sliced_image("panel", PILL)], [
         obj("Coin Icon", [rt((0, 0.5), pos=(20 + (h - 24) / 2, 0), size=(h - 24, h - 24)), image("coin", fit=True)]),
-        obj(text_name, [rt((0, 0), (1, 1), (h / 2 + 6, 2), (-(h + 40), 0)), label(text, 60, INK)]),
+        # Left-aligned beside the coin, so a short total never floats away from it.
+        obj(text_name, [rt((0, 0), (1, 1), ((h - 14) / 2, 2), (-(h + 34), 0)), label(text, 60, INK, halign=0)]),
     ])
 
 
@@ -215,8 +234,7 @@ def main_menu():
                 ui_bind("ClosePanel", path("Background"))], icon="shop", font=56, icon_size=90),
         button("Shield", "Shield", PURPLE, rt((0.5, 0), pos=(0, 230), size=(520, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Shield", "AdsManager")], icon="video", font=56,
-               icon_size=86, extra_children=[
-                   obj("Badge", [rt((1, 0.5), pos=(-70, 4), size=(96, 96)), image("shield", fit=True)])]),
+               icon_size=86, trail=("Badge", "shield", 90)),
     ])
     return screen(mm, [
         {"type": "CoinUpdate", "coin": path(mm, "Safe Area", "Top Bar", "Coins", "Coin Text")},
@@ -233,23 +251,24 @@ def biome_menu():
     buttons = []
     for i, b in enumerate(BIOMES):
         col, row = i % 2, i // 2
-        pos = (-225 + 450 * col, 390 - 420 * row)
+        pos = (-225 + 450 * col, 410 - 435 * row)
         kids = []
         if b in PRICES:
             # The lock overlay is the first child: the purchase switches it off.
             kids.append(obj("Lock", [stretch()], [
                 obj("Lock Icon", [rt(pos=(0, 30), size=(130, 130)), image("lock", fit=True)]),
-                obj("Price Tag", [rt((0.5, 0), pos=(0, 20), size=(250, 80)), sliced_image("price_tag", ORANGE)], [
+                # On the emblem's lower edge, above the name, so both stay readable.
+                obj("Price Tag", [rt((0.5, 0), pos=(0, 42), size=(250, 80)), sliced_image("price_tag", ORANGE)], [
                     obj("Coin", [rt((0, 0.5), pos=(40, 2), size=(56, 56)), image("coin", fit=True)]),
                     obj("Price", [rt((0, 0), (1, 1), (28, 2), (-60, 0)), label(str(PRICES[b]), 44, WHITE)]),
                 ]),
             ]))
-        kids.append(obj("Name", [rt((0.5, 0), pos=(0, -30), size=(360, 60)), label(b, 48, INK)]))
+        kids.append(obj("Name", [rt((0.5, 0), pos=(0, -42), size=(360, 60)), label(b, 50, INK)]))
         sprite = "biome_Earth" if b == "Earth" else "biome_%s_locked" % b
         clicks = [ui_bind("SelectBiome", "Earth")] if b == "Earth" else []
-        buttons.append(obj(b, [rt(pos=pos, size=(320, 320)), image(sprite, fit=True, raycast=True),
+        buttons.append(obj(b, [rt(pos=pos, size=(300, 300)), image(sprite, fit=True, raycast=True),
                                {"type": "Button", "onClick": clicks + [TAP]}], kids))
-    grid = shadowed("Worlds", rt(pos=(0, -60), size=(960, 1340)), children=buttons)
+    grid = shadowed("Worlds", rt(pos=(0, -40), size=(960, 1380)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(bm)), ui_bind("OpenPanel", path("Main Menu"))]),
                    title_pill("Choose a World", 600)])
     return screen(bm, [{"type": "BiomeLoader", "biomes": [path(bm, "Safe Area", "Worlds", b) for b in BIOMES],
@@ -275,7 +294,7 @@ def level_menu():
 
 def gameplay():
     pill = obj("Distance Pill", [rt((0.5, 1), pos=(0, -50), size=(440, 120), pivot=(0.5, 1)),
-                                 sliced_image("panel", "#1E2A4A90")], [
+                                 sliced_image("panel", "#1E2A4AC8")], [
         obj("Distance", [stretch(), label("0.0 M", 64, WHITE)])])
     # The whole HUD sits inside the safe area; nothing on it takes a touch.
     return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill], active=False)
@@ -286,8 +305,10 @@ def header(text, color):
         obj("Text", [rt((0, 0), (1, 1), (0, 8), (0, 0)), label(text, 72, WHITE)])])
 
 
-def small_button(name, text, color, x, y, clicks, icon, width=230):
-    return button(name, text, color, rt((0.5, 0), pos=(x, y), size=(width, 190)), clicks, icon=icon, font=44,
+def small_button(name, text, color, x, y, clicks, icon, width=250):
+    # y is the button's bottom edge above the card's.
+    return button(name, text, color, rt((0.5, 0), pos=(x, y), size=(width, 190), pivot=(0.5, 0)), clicks, icon=icon,
+                  font=44,
                   icon_size=96, layout="column")
 
 
@@ -297,20 +318,22 @@ def level_passed():
     for i, (x, y, s) in enumerate([(-230, 0, 190), (0, 40, 240), (230, 0, 190)]):
         slots.append(obj("Slot %d" % (i + 1), [rt(pos=(x, y), size=(s, s)), image("star_empty", fit=True)], [
             obj("Star %d" % (i + 1), [stretch(), image("star", fit=True)], scale=0)]))
-    card = shadowed("Card", rt(pos=(0, 40), size=(900, 1260)), children=[
+    # The card ends below its buttons: nothing hangs over its edge.
+    card = shadowed("Card", rt(pos=(0, 40), size=(900, 1180)), children=[
         header("Level Complete!", GREEN),
         obj("Stars", [rt((0.5, 1), pos=(0, -300), size=(700, 260))], slots),
         obj("Coins Row", [rt((0.5, 1), pos=(0, -530), size=(600, 130))], [
-            obj("Coin Icon", [rt((0.5, 0.5), pos=(-150, 0), size=(120, 120)), image("coin", fit=True)]),
-            obj("Score", [rt((0.5, 0.5), pos=(70, 0), size=(320, 120)), label("0", 90, INK, halign=0)]),
+            obj("Coin Icon", [rt((0.5, 0.5), pos=(-100, 0), size=(120, 120)), image("coin", fit=True)]),
+            obj("Score", [rt((0.5, 0.5), pos=(-30, 0), size=(360, 120), pivot=(0, 0.5)),
+                          label("0", 90, INK, halign=0)]),
         ]),
         obj("Distance Passed", [rt((0.5, 1), pos=(0, -650), size=(600, 70)), label("0.0 M", 52, "#7A7799")]),
         button("Double Coins", "Double Coins", PURPLE, rt((0.5, 1), pos=(0, -790), size=(640, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Double Coin", "AdsManager")], icon="video", font=54,
                icon_size=86),
-        small_button("Menu", "Menu", ORANGE, -300, 60, [ui_bind("MainMenu", path(lp))], "home"),
-        small_button("Replay", "Replay", BLUE, -40, 60, [ui_bind("Replay", path(lp))], "replay"),
-        small_button("Next", "Next", GREEN, 235, 60, [ui_bind("NextLevel")], "next", width=300),
+        small_button("Menu", "Menu", ORANGE, -290, 60, [ui_bind("MainMenu", path(lp))], "home"),
+        small_button("Replay", "Replay", BLUE, 0, 60, [ui_bind("Replay", path(lp))], "replay"),
+        small_button("Next", "Next", GREEN, 290, 60, [ui_bind("NextLevel")], "next"),
     ])
     return screen(lp, [
         {"type": "Animation", "clips": [clip_path(n) for n in
@@ -322,15 +345,15 @@ def level_passed():
 
 def level_failed():
     lf = "Level Failed"
-    card = shadowed("Card", rt(pos=(0, 40), size=(900, 1000)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(900, 920)), children=[
         header("Level Failed", RED),
         obj("Caption", [rt((0.5, 1), pos=(0, -190), size=(700, 70)), label("You rolled", 48, "#7A7799")]),
         obj("Distance Lose", [rt((0.5, 1), pos=(0, -290), size=(700, 120)), label("0.0 M", 90, INK)]),
         button("Revive", "Revive", PURPLE, rt((0.5, 1), pos=(0, -500), size=(640, 160)),
                [bind("Ads Manager", "ShowRewardedAd", "Resurrect", "AdsManager")], icon="video", font=60,
                icon_size=90),
-        small_button("Menu", "Menu", ORANGE, -150, 60, [ui_bind("MainMenu", path(lf))], "home", width=270),
-        small_button("Replay", "Replay", BLUE, 150, 60, [ui_bind("Replay", path(lf))], "replay", width=270),
+        small_button("Menu", "Menu", ORANGE, -165, 60, [ui_bind("MainMenu", path(lf))], "home", width=290),
+        small_button("Replay", "Replay", BLUE, 165, 60, [ui_bind("Replay", path(lf))], "replay", width=290),
     ])
     return screen(lf, [{"type": "Animation", "clips": [clip_path("Level_Failed")], "playAutomatically": False}],
                   [dim(), card], active=False)
@@ -353,13 +376,14 @@ def gift_panel():
 def tutorial():
     tp = "Tutorial"
     return screen(tp, [], [
-        obj("Dim", [stretch(), image(None, "#141A3380", raycast=True)]),
-        obj("Hint", [rt((0.5, 0.5), pos=(0, 380), size=(900, 120))], [
-            obj("Text", [stretch(), label("Drag to steer", 84, WHITE)])]),
-        obj("Arrows", [rt(pos=(0, 80), size=(420, 420)), image("arrows_lr", fit=True)]),
-        obj("Hand", [rt(pos=(0, -40), size=(200, 200)), image("hand", fit=True),
+        # Dark enough that the menu behind reads as paused, not as something to press.
+        obj("Dim", [stretch(), image(None, "#0B1022C8", raycast=True)]),
+        obj("Hint", [rt((0.5, 0.5), pos=(0, 430), size=(900, 120))], [
+            obj("Text", [stretch(), label("Drag to steer", 88, WHITE)])]),
+        obj("Arrows", [rt(pos=(0, 130), size=(420, 420)), image("arrows_lr", fit=True)]),
+        obj("Hand", [rt(pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
                      {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
-        button("Got it", "Got it", GREEN, rt((0.5, 0.5), pos=(0, -420), size=(480, 170)),
+        button("Got it", "Got it", GREEN, rt((0.5, 0.5), pos=(0, -470), size=(480, 170)),
                [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
     ], active=False)
 
@@ -400,10 +424,12 @@ def shop():
 
 
 def shop_preview():
-    # In the world, in front of the menu camera, high enough to sit in the
-    # open part of the shop screen. The camera's menu pose is its content pose.
-    return {"name": "Shop Preview", "active": False, "position": [0, 8.75, 1.3], "rotation": [17.5, 180, 0],
-            "children": [{"name": "Ball", "scale": 0.9, "components": [
+    # In the world, between the menu camera and the planet, placed (by looking
+    # at the shop's screenshot) so it floats in the open band between the top
+    # bar and the skin panel, above the planet's first coins. The camera's menu
+    # pose is its content pose.
+    return {"name": "Shop Preview", "active": False, "position": [0, 10.48, -2.2], "rotation": [17.5, 180, 0],
+            "children": [{"name": "Ball", "scale": 0.7, "components": [
                 {"type": "MeshFilter", "mesh": "resources/FBX/Full_uv_sphere.gltf"},
                 {"type": "MeshRenderer", "material": "materials/ball_preview.json", "castShadow": False},
                 {"type": "Animation", "clips": [clip_path("Preview_Spin")], "playAutomatically": True}]}]}
@@ -454,6 +480,7 @@ MENU_SLIDES = [  # path, resting position, where it goes when play starts
 CLOUDS = [("Cloud 1", (190, -330), (-420, -330)), ("Cloud 2", (-170, -760), (420, -760)),
           ("Cloud 3", (150, -1130), (-400, -1130)), ("Cloud 4", (-230, -1480), (480, -1480))]
 STAR_PATHS = ["Card/Stars/Slot %d/Star %d" % (i, i) for i in (1, 2, 3)]
+TUTORIAL_HAND = ((-190, -110), (190, -110))  # the hand's swing, just under the arrows
 CAM_MENU = ([0, 0, 0], [-12, 0, 0])       # the camera's content pose
 CAM_HIGH = ([0, 1.6, -2.2], [-24, 0, 0])  # pulled back, seen only behind the fading background
 
@@ -497,8 +524,9 @@ def clips():
     out["Level_Failed"] = clip("Level_Failed", 0.45, [
         track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
         track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])])
+    hl, hr = list(TUTORIAL_HAND[0]), list(TUTORIAL_HAND[1])
     out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
-        track("", "position", [(0, [-190, -40]), (0.8, [190, -40]), (1.6, [-190, -40])])], loop=True)
+        track("", "position", [(0, hl), (0.8, hr), (1.6, hl)])], loop=True)
     out["Preview_Spin"] = clip("Preview_Spin", 6.0, [
         track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True)
     return out
