@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 #include <stb_image.h>
 
+#include "platform/core/Log.h"
 #include "platform/io/File.h"
 #include "platform/render/GpuContext.h"
 
@@ -17,6 +18,9 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string* 
     }
     auto tex = LoadPngFromMemory(*bytes, &why, wrap);
     if (!tex && err) *err = "image '" + path + "': " + why;
+    // Once on the GPU, a texture from a file can give its pixels back: they
+    // are read again from the file if the context ever has to be rebuilt.
+    if (tex) tex->source_ = path;
     return tex;
 }
 
@@ -64,8 +68,9 @@ Texture::~Texture() {
 }
 
 bool Texture::SetPixels(std::vector<uint8_t> rgba) {
-    if (rgba.size() != pixels_.size()) return false;
+    if (rgba.size() != static_cast<size_t>(width_) * height_ * 4) return false;
     pixels_ = std::move(rgba);
+    source_.clear();  // no longer what the file holds: keep the pixels
     dirty_ = true;
     return true;
 }
@@ -81,6 +86,15 @@ void Texture::SetMipmaps(bool on) {
 }
 
 void Texture::Upload() const {
+    if (pixels_.empty() && !source_.empty()) {
+        std::string err;
+        auto again = LoadPng(source_, &err, wrap_);
+        if (again && again->width_ == width_ && again->height_ == height_)
+            pixels_ = std::move(again->pixels_);
+        else
+            Log::Error("texture '" + source_ + "' could not be read again: " + err);
+    }
+    if (pixels_.empty()) return;
     if (generation_ != GpuContext::Current()) name_ = 0;  // the old name died with its context
     if (!name_) glGenTextures(1, &name_);
     generation_ = GpuContext::Current();
@@ -104,6 +118,10 @@ void Texture::Upload() const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     dirty_ = false;
+    if (!source_.empty()) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+    }
 }
 
 bool Texture::Bind(int unit) const {

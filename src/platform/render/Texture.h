@@ -29,6 +29,7 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Empty once a texture read from a file is on the GPU.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same size); uploaded again at the next bind.
     bool SetPixels(std::vector<uint8_t> rgba);
@@ -46,7 +47,8 @@ private:
     void Upload() const;
 
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // empty once uploaded, for textures read from a file
+    std::string source_;
     TextureWrap wrap_ = TextureWrap::Repeat;
     bool mipmaps_ = true;
     mutable unsigned name_ = 0;
