@@ -120,7 +120,7 @@ TEST_P(SphereMeshFile, TexcoordsFollowLatitudeAndTheLayoutsLongitude) {
         ASSERT_LE(uv.x, 1.0f);
         const glm::vec3 d = glm::normalize(positions[i]);
         // v = 0 at the south pole, 1 at the north pole, linear in latitude.
-        EXPECT_NEAR(uv.y, std::asin(d.y) / 3.14159265f + 0.5f, 1e-4f) << i;
+        EXPECT_NEAR(SphereMesh::Uninset(uv.y), std::asin(d.y) / 3.14159265f + 0.5f, 1e-4f) << i;
         if (std::fabs(d.y) > 0.999f) continue;  // longitude means nothing at a pole
         const glm::vec3 expected = SphereMesh::Direction(GetParam().layout, uv.x, uv.y);
         if (GetParam().layout == SphereMesh::Layout::Full) {

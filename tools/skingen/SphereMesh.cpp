@@ -61,7 +61,9 @@ SphereMesh::SphereMesh(Layout layout) : layout_(layout) {
             const double u = layout == Layout::Full ? turn : (turn <= 0.5 ? 2.0 * turn : 2.0 - 2.0 * turn);
             positions_.push_back(glm::vec3(d * double(kRadius)));
             normals_.push_back(glm::vec3(d));
-            texcoords_.push_back(glm::vec2(float(u), float(v)));
+            // Two texels in from the cell's edges: filtering at the seam then
+            // blends the cell with itself, not with its neighbour on the page.
+            texcoords_.push_back(glm::vec2(float(kInset + (1.0 - 2.0 * kInset) * u), float(kInset + (1.0 - 2.0 * kInset) * v)));
         }
     }
     // Counter-clockwise seen from outside, as glTF wants; the pole rows lose their degenerate half.
@@ -78,6 +80,8 @@ SphereMesh::SphereMesh(Layout layout) : layout_(layout) {
 }
 
 glm::vec3 SphereMesh::Direction(Layout layout, float u, float v) {
+    u = Uninset(u);
+    v = Uninset(v);
     const double turn = layout == Layout::Full ? u : 0.5 * u;
     return glm::vec3(DirectionFromYaw(Yaw(layout, turn), kPi * (double(v) - 0.5)));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,10 @@ public:
 
     static constexpr int kColumns = 32;  // segments around the equator
     static constexpr int kRows = 24;     // segments from pole to pole
+    // The meshes' texture coordinates keep this far (in cell units) from the cell's edges.
+    static constexpr double kInset = 2.0 / 256.0;
+    // From a texture coordinate to the place in the cell's design (0 to 1 edge to edge).
+    static float Uninset(float t) { return std::clamp(float((t - kInset) / (1.0 - 2.0 * kInset)), 0.0f, 1.0f); }
     static constexpr float kRadius = 0.5f;
 
     explicit SphereMesh(Layout layout);
@@ -34,6 +39,7 @@ public:
     const std::vector<std::uint16_t>& Indices() const { return indices_; }
 
     // Unit direction at which texture point (u, v) sits on the ball; for Half, the front copy.
+    // (u, v) are texture coordinates as the mesh carries them, inset included.
     static glm::vec3 Direction(Layout layout, float u, float v);
 
     // Texture coordinate the mesh gives the ball at a unit direction: interpolated across the
