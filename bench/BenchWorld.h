@@ -55,6 +55,12 @@ public:
 
     // A run of the given level, already past its start delay.
     void StartRun(const std::string& biome, int level) {
+        // Every component has started after the first frame; only then does
+        // the run manager know its planet loader.
+        if (!started_) {
+            loop_.Step(*scene_, 1.0f / 60.0f);
+            started_ = true;
+        }
         GameManager* gm = GameManager::Instance();
         gm->CurrentBiome(biome);
         gm->CurrentLevel(level);
@@ -67,4 +73,5 @@ private:
     Preferences prefs_;
     std::unique_ptr<Scene> scene_;
     FrameLoop loop_;
+    bool started_ = false;
 };

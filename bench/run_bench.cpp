@@ -62,6 +62,8 @@ void BM_BareBullet(benchmark::State& state) {
         bare.Step(0.02f);
     }
     state.counters["colliders"] = static_cast<double>(standalone.size());
+    state.counters["planet_colliders_all"] = static_cast<double>(planet->GetComponentsInChildren<Collider>(true).size());
+    state.counters["scene_colliders"] = static_cast<double>(w.GetScene().System<PhysicsSystem>().World().ColliderCount());
     state.SetLabel("one step; a 60 fps frame holds " + std::to_string(kStepsPerFrame).substr(0, 4) + " of them");
 }
 }  // namespace

@@ -290,6 +290,7 @@ glm::vec4 AnimationClip::Track::Sample(float t) const {
 }
 
 SceneObject* AnimationClip::Resolve(SceneObject& root, const std::string& path) {
+    if (path.empty()) return &root;  // most tracks animate the object itself
     SceneObject* o = &root;
     size_t start = 0;
     while (o && start < path.size()) {

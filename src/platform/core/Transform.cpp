@@ -59,6 +59,19 @@ glm::vec3 Transform::LossyScale() const {
     return parent_ ? parent_->GetTransform().LossyScale() * localScale_ : localScale_;
 }
 
+void Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
+    if (!parent_) {
+        p = localPosition_;
+        r = localRotation_;
+        s = localScale_;
+        return;
+    }
+    parent_->GetTransform().WorldPose(p, r, s);
+    p = p + r * (s * localPosition_);
+    r = r * localRotation_;
+    s = s * localScale_;
+}
+
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }

@@ -28,6 +28,9 @@ public:
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 LossyScale() const;
+    // Position, rotation and lossy scale in one walk up the hierarchy, for
+    // code that needs all three every step (colliders following the planet).
+    void WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
     glm::mat4 WorldMatrix() const;
 
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }

@@ -81,8 +81,10 @@ void PhysicsSystem::Update(Collider& c) {
 }
 
 void PhysicsSystem::Place(Collider& c, bool teleport) {
-    Transform& t = c.GetTransform();
-    world_.SetColliderPose(c.id_, t.Position(), t.Rotation(), t.LossyScale(), teleport);
+    glm::vec3 p, s;
+    glm::quat r;
+    c.GetTransform().WorldPose(p, r, s);
+    world_.SetColliderPose(c.id_, p, r, s, teleport);
 }
 
 void PhysicsSystem::Step(float dt) {

@@ -91,3 +91,21 @@ TEST(TransformTest, DirectionTransformIgnoresScale) {
     t.SetRotation(Transform::Euler({0, 90, 0}));
     ExpectVec(t.TransformDirection({0, 0, 2}), {2, 0, 0});
 }
+
+TEST(TransformTest, WorldPoseAgreesWithTheMatrixForUniformScales) {
+    Scene s;
+    Transform& planet = s.CreateObject("planet")->GetTransform();
+    planet.SetPosition({1, 2, 3});
+    planet.SetRotation(Transform::Euler({10, 20, 30}));
+    planet.SetLocalScale({2, 2, 2});
+    Transform& rock = s.CreateObject("rock", &planet)->GetTransform();
+    rock.SetLocalPosition({0, 3, 1});
+    rock.SetLocalRotation(Transform::Euler({0, 45, 0}));
+    rock.SetLocalScale({0.5f, 0.5f, 0.5f});
+    glm::vec3 p, sc;
+    glm::quat r;
+    rock.WorldPose(p, r, sc);
+    ExpectVec(p, rock.Position());
+    EXPECT_NEAR(std::abs(glm::dot(r, rock.Rotation())), 1.0f, 1e-5f);
+    ExpectVec(sc, rock.LossyScale());
+}
