@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/io/File.h"
 #include "platform/serial/Nrbf.h"
+#include "platform/serial/NrbfJson.h"
 #include "gameplay/AspectRatio.h"
 #include "skins/ShopManager.h"
 #include "skins/SkinDatabase.h"
@@ -67,27 +68,10 @@ namespace {
 nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 nlohmann::json DecodeSave(const std::string& name) {
-    const std::string path = DataStream::PathForDocumentsFile(name);
-    auto bytes = File::ReadBytes(path);
+    auto bytes = File::ReadBytes(DataStream::PathForDocumentsFile(name));
     if (!bytes) return nullptr;
     try {
-        NrbfValue v = ReadNrbf(std::span<const uint8_t>(*bytes));
-        nlohmann::json j;
-        j["kind"] = NrbfValue::KindName(v.Kind());
-        if (const auto* b = v.BoolArray()) j["entries"] = *b;
-        if (const auto* l = v.StringList()) {
-            j["entries"] = l->Items();
-            j["size"] = l->Size();
-            j["version"] = l->Version();
-            j["capacity"] = l->Capacity();
-        }
-        if (const auto* l = v.IntList()) {
-            j["entries"] = l->Items();
-            j["size"] = l->Size();
-            j["version"] = l->Version();
-            j["capacity"] = l->Capacity();
-        }
-        return j;
+        return NrbfToJson(ReadNrbf(std::span<const uint8_t>(*bytes)));
     } catch (const SerializationError&) {
         return nullptr;
     }

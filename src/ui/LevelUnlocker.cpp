@@ -1,5 +1,7 @@
 #include "ui/LevelUnlocker.h"
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
@@ -31,16 +33,8 @@ void LevelUnlocker::Describe(TypeInfo<LevelUnlocker>& t) {
     t.Handler("UnlockBiome", &LevelUnlocker::UnlockBiome);
 }
 
-int LevelUnlocker::PriceOf(const std::string& biome) {
-    // Up by 5000 a biome to "Egypt"; "Racing" is dearer.
-    static const std::pair<const char*, int> prices[] = {
-        {"Desert", 5000}, {"Fossil", 10000}, {"Candy", 15000}, {"Egypt", 20000}, {"Racing", 30000}};
-    for (const auto& [name, price] : prices)
-        if (biome == name) return price;
-    return -1;
-}
-
 std::vector<LevelUnlocker::Row> LevelUnlocker::Table() {
+    // Up by 5000 a biome to "Egypt"; "Racing" is dearer.
     return {{"Desert", 5000, &desert, &desertUnlocked},
             {"Fossil", 10000, &fossil, &fossilUnlocked},
             {"Candy", 15000, &candy, &candyUnlocked},
@@ -78,13 +72,12 @@ void LevelUnlocker::OnStart() {
 }
 
 void LevelUnlocker::UnlockBiome(std::string biome) {
-    const int price = PriceOf(biome);
-    if (price < 0) return;
-    Row row{};
-    for (const Row& r : Table())
-        if (biome == r.name) row = r;
-    if (Prefs::GetInt(PrefKeys::PlayerCoins) < price) return;
-    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) - price);
+    const std::vector<Row> table = Table();
+    const auto it = std::find_if(table.begin(), table.end(), [&](const Row& r) { return biome == r.name; });
+    if (it == table.end()) return;
+    const Row& row = *it;
+    if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) return;
+    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) - row.price);
     Button* b = row.button->Get();
     if (b) {
         ShowUnlocked(*b, *row.unlocked);

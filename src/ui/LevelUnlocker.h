@@ -15,9 +15,6 @@ public:
     static void Describe(TypeInfo<LevelUnlocker>& t);
     void UnlockBiome(std::string biome);
 
-    // Price of a biome, or -1 for one that is not for sale.
-    static int PriceOf(const std::string& biome);
-
 private:
     void OnStart() override;
     struct Row {

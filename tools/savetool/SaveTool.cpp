@@ -1,12 +1,14 @@
 #include "SaveTool.h"
 
+#include "platform/io/File.h"
+#include "platform/serial/NrbfJson.h"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
-#include "AtomicFile.h"
 #include "platform/serial/Nrbf.h"
 
 namespace fs = std::filesystem;
@@ -89,23 +91,7 @@ const char* SaveTool::Help() {
            "directory).\n";
 }
 
-nlohmann::json SaveTool::ToJson(const NrbfValue& value) {
-    nlohmann::json j;
-    j["kind"] = NrbfValue::KindName(value.Kind());
-    auto list = [&j](const auto& l) {
-        j["entries"] = l.Items();
-        j["size"] = l.Size();
-        j["version"] = l.Version();
-        j["capacity"] = l.Capacity();
-    };
-    if (const auto* b = value.BoolArray()) {
-        j["entries"] = nlohmann::json::array();
-        for (bool v : *b) j["entries"].push_back(v);
-    }
-    if (const auto* s = value.StringList()) list(*s);
-    if (const auto* i = value.IntList()) list(*i);
-    return j;
-}
+nlohmann::json SaveTool::ToJson(const NrbfValue& value) { return NrbfToJson(value); }
 
 int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
@@ -181,7 +167,7 @@ int SaveTool::Write(const std::vector<std::string>& args, std::ostream& out, std
         return kUsage;
     }
     std::string error;
-    if (!AtomicFile::Write(file, bytes, error)) {
+    if (!File::WriteAtomic(file, std::span<const uint8_t>(bytes), &error)) {
         err << "savetool: " << error << "\n";
         return kBad;
     }

@@ -60,6 +60,7 @@ void AdService::ShowBanner(const std::string& placement) {
 }
 
 void AdService::Layout(int w, int h) {
+    if (w == screenW_ && h == screenH_) return;  // called every frame; lays out only on a change
     screenW_ = w;
     screenH_ = h;
     Relayout();

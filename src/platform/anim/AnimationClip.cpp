@@ -290,19 +290,8 @@ glm::vec4 AnimationClip::Track::Sample(float t) const {
 }
 
 SceneObject* AnimationClip::Resolve(SceneObject& root, const std::string& path) {
-    if (path.empty()) return &root;  // most tracks animate the object itself
-    SceneObject* o = &root;
-    size_t start = 0;
-    while (o && start < path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        if (slash > start) {
-            Transform* t = o->GetTransform().FindChild(path.substr(start, slash - start));
-            o = t ? t->Owner() : nullptr;
-        }
-        start = slash + 1;
-    }
-    return o;
+    Transform* t = root.GetTransform().FindPath(path);
+    return t ? t->Owner() : nullptr;
 }
 
 void AnimationClip::Apply(SceneObject& root, float t) const {

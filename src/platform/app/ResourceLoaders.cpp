@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Resources.h"
@@ -119,21 +120,16 @@ std::shared_ptr<Material> LoadMaterialFile(const std::string& path, std::string*
         return nullptr;
     }
     auto m = std::make_shared<Material>();
+    // The same colour notation as every other content file.
     auto colour = [&](const nlohmann::json& c, glm::vec4& out) -> bool {
-        if (c.is_string()) {
-            const std::string s = c.get<std::string>();
-            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-            for (size_t i = 1; i < s.size(); i += 2) out[static_cast<int>((i - 1) / 2)] = std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f;
+        LoadContext ctx;
+        ctx.file = path;
+        try {
+            Codec<glm::vec4>::Read(c, out, ctx);
             return true;
+        } catch (const ContentError&) {
+            return false;
         }
-        if (c.is_array() && (c.size() == 3 || c.size() == 4)) {
-            for (size_t i = 0; i < c.size(); ++i) {
-                if (!c[i].is_number()) return false;
-                out[static_cast<int>(i)] = c[i].get<float>();
-            }
-            return true;
-        }
-        return false;
     };
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();

@@ -91,31 +91,15 @@ void Scene::OnTagChanged(SceneObject& o, const std::string& before) {
 }
 
 SceneObject* Scene::FindPath(const std::string& path) const {
-    size_t start = 0;
-    const SceneObject* cur = nullptr;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        const SceneObject* next = nullptr;
-        if (!cur) {
-            for (const auto& o : objects_)
-                if (!o->PendingDestroy() && !o->GetTransform().Parent() && o->Name() == part) {
-                    next = o.get();
-                    break;
-                }
-        } else {
-            for (SceneObject* c : cur->GetTransform().Children())
-                if (!c->PendingDestroy() && c->Name() == part) {
-                    next = c;
-                    break;
-                }
+    const size_t slash = path.find('/');
+    const std::string root = path.substr(0, slash);
+    for (const auto& o : objects_)
+        if (!o->PendingDestroy() && !o->GetTransform().Parent() && o->Name() == root) {
+            if (slash == std::string::npos) return o.get();
+            Transform* t = o->GetTransform().FindPath(std::string_view(path).substr(slash + 1));
+            return t ? t->Owner() : nullptr;
         }
-        if (!next) return nullptr;
-        cur = next;
-        start = end + 1;
-    }
-    return const_cast<SceneObject*>(cur);
+    return nullptr;
 }
 
 std::vector<SceneObject*> Scene::Roots() const {

@@ -243,15 +243,7 @@ SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const Lo
         if (it != scope.ids.end()) found = it->second;
     } else if (scope.root) {
         if (ref == ".") return scope.root;
-        Transform* t = &scope.root->GetTransform();
-        size_t start = 0;
-        while (t && start <= ref.size()) {
-            size_t end = ref.find('/', start);
-            if (end == std::string::npos) end = ref.size();
-            t = t->FindChild(ref.substr(start, end - start));
-            start = end + 1;
-        }
-        if (t) found = t->Owner();
+        if (Transform* t = scope.root->GetTransform().FindPath(ref); t && !ref.empty()) found = t->Owner();
     }
     if (!found) found = scene_.FindPath(ref);
     if (!found) ctx.Fail("no object '" + ref + "'");

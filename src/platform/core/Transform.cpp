@@ -107,6 +107,24 @@ Transform* Transform::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+Transform* Transform::FindPath(std::string_view path) {
+    Transform* t = this;
+    while (t && !path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        Transform* next = nullptr;
+        for (SceneObject* c : t->children_)
+            if (!c->PendingDestroy() && c->Name() == part) {
+                next = &c->GetTransform();
+                break;
+            }
+        t = next;
+    }
+    return t;
+}
+
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->Parent())
         if (t == ancestor) return true;

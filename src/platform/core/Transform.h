@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SceneObject;
@@ -55,6 +56,9 @@ public:
     size_t ChildCount() const { return children_.size(); }
     Transform* Child(size_t index) const;
     Transform* FindChild(const std::string& name) const;
+    // A descendant by "Child/Grandchild" ("" is this one; empty parts are
+    // skipped). Objects waiting for destruction are not found.
+    Transform* FindPath(std::string_view path);
     const std::vector<SceneObject*>& Children() const { return children_; }
     bool IsChildOf(const Transform* ancestor) const;
 
