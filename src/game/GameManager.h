@@ -22,6 +22,8 @@ public:
     void CurrentBiome(const std::string& v) { currentBiome = v; }
     int CurrentLevel() const { return currentLevel; }
     void CurrentLevel(int v) { currentLevel = v; }
+    // The level the latest run started on (-1 before the first run).
+    int PlayedLevel() const { return playedLevel; }
 
     void StartGame();
     // Build the end-of-run routines; the caller starts them.
@@ -54,6 +56,7 @@ private:
     Ref<PlanetLoader> planetLoader;
     std::string currentBiome = "Earth";
     int currentLevel = 0;
+    int playedLevel = -1;
 
     static inline Ref<GameManager> instance_;
 };

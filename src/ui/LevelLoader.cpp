@@ -31,7 +31,9 @@ void LevelLoader::OnEnable() {
     const DataStream::LockArray* locks[] = {&ds->earthLevelLockData, &ds->desertLevelLockData,
                                             &ds->fossilLevelLockData, &ds->candyLevelLockData,
                                             &ds->egyptLevelLockData,  &ds->racingLevelLockData};
-    const int biome = Biomes::IndexOf(manager->CurrentBiome());
+    // The world being browsed; it becomes the current one only when a level is chosen.
+    GameUIManager* ui = g->GetComponent<GameUIManager>();
+    const int biome = Biomes::IndexOf(ui ? ui->MenuBiome() : manager->CurrentBiome());
     if (biome < 0) return;
     for (size_t i = 1; i < levels.size(); ++i) {
         Button* b = levels[i] ? levels[i]->GetComponent<Button>() : nullptr;

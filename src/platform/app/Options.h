@@ -20,6 +20,7 @@ struct Options {
     bool stats = false;
     bool help = false;
     int width = 540, height = 960;
+    float frameTime = 1.0f / 60.0f;  // seconds per headless frame
 
     // Returns an error message, or empty on success.
     static std::string Parse(int argc, char** argv, Options& out);

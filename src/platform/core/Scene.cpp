@@ -206,6 +206,7 @@ void Scene::RunFrame() {
 void Scene::MarkDestroyed(SceneObject* o) {
     o->pendingDestroy_ = true;
     KillRoutinesOf(o);
+    for (auto& [type, system] : systems_) system->OnObjectDestroyed(*o);
     for (SceneObject* c : o->GetTransform().Children()) MarkDestroyed(c);
 }
 
