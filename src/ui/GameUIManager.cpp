@@ -105,8 +105,11 @@ void GameUIManager::KeyA() {
         NextLevel();
     else if (Shown(levelFailed))
         Replay(levelFailed.Get());
-    else if (Shown(gameplay) && gm && gm->IsPlaying())
+    else if (Shown(gameplay) && gm && gm->IsPlaying()) {
+        // A restart: the ball waits for the start delay like any new run.
+        gm->IsPlaying(false);
         Replay(nullptr);
+    }
 }
 
 const std::string& GameUIManager::MenuBiome() const {
