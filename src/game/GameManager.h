@@ -4,6 +4,7 @@
 // the win counter, the free-skin gift and the double-coin reward.
 #include <string>
 
+#include "common/Worlds.h"
 #include "platform/core/TypeInfo.h"
 
 class GameUIManager;
@@ -54,7 +55,7 @@ private:
     Ref<CharacterActions> CA;
     Ref<PlayerController> PC;
     Ref<PlanetLoader> planetLoader;
-    std::string currentBiome = "Earth";
+    std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
     int playedLevel = -1;
 
