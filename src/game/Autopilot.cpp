@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/Pilot.h"
 #include "platform/core/Scene.h"
@@ -53,7 +53,7 @@ void Autopilot::Steer(Scene& scene, const FrameLoop& loop) {
     }
     if (plan) {
         GameManager* gm = GameManager::Instance();
-        const uint64_t seed = gm ? static_cast<uint64_t>(Biomes::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
+        const uint64_t seed = gm ? static_cast<uint64_t>(Worlds::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
         g_plan = Pilot::Search(scene, loop, g_steer, seed, jobs, &g_expect);
         g_frame = 0;
         g_planned = true;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "game/Pilot.h"
@@ -65,7 +65,7 @@ bool Parse(int argc, char** argv, Args& a) {
         };
         const char* v = nullptr;
         if (s == "--world" && (v = value("--world"))) {
-            if (Biomes::IndexOf(v) < 0) {
+            if (Worlds::IndexOf(v) < 0) {
                 std::fprintf(stderr, "levelcheck: no world '%s'\n", v);
                 return false;
             }
@@ -92,14 +92,13 @@ bool Parse(int argc, char** argv, Args& a) {
             return false;
         }
     }
-    if (a.worlds.empty()) a.worlds.assign(Biomes::kNames.begin(), Biomes::kNames.end());
     return true;
 }
 
 // The game headless, with its own data directory that is thrown away after.
-class World {
+class Game {
 public:
-    explicit World(const Args& a) {
+    explicit Game(const Args& a) {
         Log::SetEcho(false);
         std::string tmpl = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
         root_ = mkdtemp(tmpl.data());
@@ -126,7 +125,7 @@ public:
         hooks_ = MakeGameHooks();
         Frames(2);
     }
-    ~World() {
+    ~Game() {
         scene_.reset();
         Prefs::Use(nullptr);
         prefs_.reset();
@@ -162,8 +161,17 @@ std::string Seconds(float s) {
 
 int main(int argc, char** argv) {
     Args a;
+    // The worlds first: --world is checked against them.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--content") == 0) a.content = argv[i + 1];
+    if (const std::string err = LoadGameContent(a.content); !err.empty()) {
+        std::fprintf(stderr, "levelcheck: %s\n", err.c_str());
+        return 2;
+    }
     if (!Parse(argc, argv, a)) return 2;
-    World world(a);
+    if (a.worlds.empty())
+        for (const World& w : Worlds::All()) a.worlds.push_back(w.name);
+    Game world(a);
     std::printf("| World | Level | Pilot | Stars | Distance | Random wins | Random 3 stars | Unsteered | Trapped unsteered | Trapped random (max) | Faults |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
@@ -179,7 +187,7 @@ int main(int argc, char** argv) {
             Scene& scene = world.GetScene();
             Steering finger;
             // Every try from the same moment: the first frame of play.
-            uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Biomes::IndexOf(biome) * 9 + level);
+            uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Worlds::IndexOf(biome) * 9 + level);
             std::vector<Pilot::Plan> plans{Pilot::Plan{}};
             for (int i = 0; i < a.plans; ++i) plans.push_back(Pilot::RandomPlan(rng));
             const auto tries = Pilot::TryAll(scene, world.Loop(), finger, plans, a.jobs);
