@@ -10,6 +10,7 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
         b.ground = "#5DB34C", b.trapBase = "#5B4636", b.water = "#2F8FE6D0";
         b.obstacles = {"tree", "rock"}, b.traps = {"spike_ring", "bear_trap"}, b.pool = "pond";
         b.firstTrapLevel = 3, b.trapShare = {0, 0.3}, b.pools = {0, 2};
+        b.reroll = {0, 0, 0, 0, 0, 0, 0, 1, 0};
         v.push_back(b);
 
         b = BiomeStyle{};
@@ -17,6 +18,7 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
         b.ground = "#E3A45F", b.trapBase = "#A9773F", b.water = "#27A8D8D0";
         b.obstacles = {"cactus", "sandstone"}, b.traps = {"quicksand", "spike_ring"}, b.pool = "oasis";
         b.firstTrapLevel = 2, b.trapShare = {0.1, 0.35}, b.pools = {0, 2};
+        b.reroll = {0, 0, 0, 0, 0, 0, 0, 0, 1};
         v.push_back(b);
 
         b = BiomeStyle{};
@@ -25,6 +27,7 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
         b.obstacles = {"bone", "skull"}, b.traps = {"tar_pit", "spike_ring"}, b.pool = "pond";
         b.firstTrapLevel = 2, b.trapShare = {0.1, 0.4}, b.pools = {0, 3};
         b.fill = {0.35, 0.85};
+        b.reroll = {0, 0, 0, 0, 0, 0, 0, 1, 0};
         v.push_back(b);
 
         b = BiomeStyle{};
@@ -41,6 +44,7 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
         b.obstacles = {"pyramid", "obelisk"}, b.traps = {"scarab_pit", "spike_ring"}, b.pool = "pond";
         b.firstTrapLevel = 2, b.trapShare = {0.15, 0.45}, b.pools = {0, 3};
         b.fill = {0.35, 0.9};
+        b.reroll = {0, 0, 0, 1, 0, 1, 0, 0, 0};
         v.push_back(b);
 
         b = BiomeStyle{};
