@@ -39,7 +39,10 @@ void PhysicsSystem::Remove(RigidBody& rb) {
     if (!rb.body_) return;
     world_.RemoveBody(rb.body_);
     rb.body_ = {};
-    for (Collider* c : rb.Owner().GetComponents<Collider>()) c->attached_ = false;
+    for (Collider* c : rb.Owner().GetComponents<Collider>()) {
+        c->attached_ = false;
+        c->pushed_ = false;  // standalone again: its pose goes to the world afresh
+    }
     Erase(bodies_, &rb);
 }
 
@@ -63,6 +66,7 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.id_ = world_.CreateCollider(d);
     c.placed_ = true;
+    c.pushed_ = false;
     colliders_.emplace_back(&c);
 }
 
@@ -74,6 +78,11 @@ void PhysicsSystem::Remove(Collider& c) {
     Erase(colliders_, &c);
 }
 
+void PhysicsSystem::OnObjectDestroyed(SceneObject& o) {
+    for (Collider* c : o.GetComponents<Collider>()) Remove(*c);
+    if (RigidBody* rb = o.GetComponent<RigidBody>()) Remove(*rb);
+}
+
 void PhysicsSystem::Update(Collider& c) {
     if (!c.id_) return;
     world_.SetColliderEnabled(c.id_, c.Enabled());
@@ -81,10 +90,14 @@ void PhysicsSystem::Update(Collider& c) {
 }
 
 void PhysicsSystem::Place(Collider& c, bool teleport) {
+    const Transform& t = c.GetTransform();
+    if (c.pushed_ && c.pushedVersion_ == t.PoseVersion()) return;
     glm::vec3 p, s;
     glm::quat r;
-    c.GetTransform().WorldPose(p, r, s);
+    t.WorldPose(p, r, s);
     world_.SetColliderPose(c.id_, p, r, s, teleport);
+    c.pushedVersion_ = t.PoseVersion();
+    c.pushed_ = true;
 }
 
 void PhysicsSystem::Step(float dt) {
@@ -122,7 +135,10 @@ void PhysicsSystem::Step(float dt) {
 void PhysicsSystem::Deliver(const ContactEvent& e) {
     Ref<Collider> a(Unpack(e.userIdA));
     Ref<Collider> b(Unpack(e.userIdB));
-    if (!a || !b) return;
+    // A handler earlier in this step may have destroyed, deactivated or
+    // switched off one side: then the contact no longer happens.
+    auto live = [](const Ref<Collider>& c) { return c && c->id_ && c->Enabled() && c->Owner().ActiveInHierarchy(); };
+    if (!live(a) || !live(b)) return;
     auto send = [&](Collider& self, Collider& other, const std::vector<ContactPoint>& contacts) {
         // Handlers see components as they are now; one may deactivate another.
         std::vector<Ref<Component>> comps;
@@ -142,5 +158,5 @@ void PhysicsSystem::Deliver(const ContactEvent& e) {
         }
     };
     send(*a, *b, e.contacts);
-    if (a && b) send(*b, *a, e.ContactsForB());
+    if (live(a) && live(b)) send(*b, *a, e.ContactsForB());
 }
