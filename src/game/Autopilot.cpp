@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "gameplay/ObstacleKinds.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/screen/Screen.h"
@@ -21,8 +22,7 @@ int g_cooldown = 0;
 void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
     for (SceneObject* c : o.GetTransform().Children()) {
         if (!c->ActiveInHierarchy()) continue;
-        const std::string& t = c->Tag();
-        if (t == "Obstacle" || t == "Trap" || t == "Water" || t == "Coin" || t == "Hole") out.push_back(c);
+        if (ObstacleKindOf(c->Tag())) out.push_back(c);
         Collect(*c, out);
     }
 }
@@ -58,16 +58,16 @@ float Autopilot::SteerFor(Scene& scene) {
         // How the lateral offset changes as the planet turns about world Y.
         const float dl = glm::dot(glm::vec3(p.z, 0, -p.x), right);
         if (std::abs(dl) < 1e-3f) continue;
-        const std::string& tag = o->Tag();
+        const ObstacleKind& kind = *ObstacleKindOf(o->Tag());
         const float nearness = 1.0f / (1.0f + ahead * 0.5f);
-        if (tag == "Hole" || tag == "Coin") {
-            const float w = (tag == "Hole" ? 3.0f : 0.8f) * nearness;
+        if (kind.pilot == Pilot::Seek) {
+            const float w = kind.weight * nearness;
             // Turn so the offset shrinks.
             pull += -lateral / dl * w;
-            if (tag == "Hole") best = std::min(best, ahead);
+            if (kind.contact == Contact::Finish) best = std::min(best, ahead);
         } else if (std::abs(lateral) < 1.7f && ahead < 5.5f) {
             const float side = lateral >= 0 ? 1.0f : -1.0f;
-            pull += side * (1.7f - std::abs(lateral)) / dl * 2.5f * nearness * (tag == "Obstacle" ? 0.8f : 1.4f);
+            pull += side * (1.7f - std::abs(lateral)) / dl * 2.5f * nearness * kind.weight;
         }
     }
     return std::clamp(pull * 6.0f, -14.0f, 14.0f);
