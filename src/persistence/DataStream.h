@@ -3,8 +3,13 @@
 // in-memory scores and stars), owned skins. Eight save files in the binary
 // format .NET writes, one object each, beside the persistent data directory.
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/TypeInfo.h"
 #include "platform/io/Application.h"
@@ -50,6 +55,11 @@ public:
     void SaveRacingData();
     void SaveSkins();
 
+    // Adds coinsDelta to "PlayerCoins" and runs the given saves as one change
+    // that a crash cannot split: after the next launch either the coins and
+    // every file changed, or none did. Gives the new coin total.
+    int SaveWithCoins(int coinsDelta, std::initializer_list<void (DataStream::*)()> saves);
+
     template <class T>
     static void SerializeData(const T& data, const std::string& filename);
     // None when the file is missing, empty or not a valid message of type T.
@@ -66,6 +76,15 @@ public:
 private:
     void OnCreate() override;
     void LoadLock(LockArray& field, const char* file, bool earth);
+    static void KeepAside(const std::string& filename, const std::string& path);
+    static bool WriteSave(const std::string& filename, const std::vector<uint8_t>& bytes);
+    static void FinishInterruptedSaves();
+
+    // While set, saves are collected here instead of written (SaveWithCoins).
+    static inline std::vector<std::pair<std::string, std::vector<uint8_t>>>* collecting_ = nullptr;
+
+    // Files that could neither be read nor moved aside: never written over.
+    static inline std::set<std::string> untouchable_;
 
     static inline Ref<DataStream> instance_;
 };
