@@ -110,6 +110,7 @@ bool App::Start(std::string* error) {
     EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
     try {
+        scene_->SetDeferInactiveCopies(!options_.eagerScene);
         scene_->LoadFile(scenePath, paths_.contentDir);
     } catch (const ContentError& e) {
         *error = e.what();

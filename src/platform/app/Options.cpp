@@ -19,6 +19,7 @@ const char* Options::Usage() {
            "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
            "  --stats              print start-up time, frame times and peak memory at exit\n"
            "  --size WxH           window (or offscreen) size in pixels\n"
+           "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n";
 }
 
@@ -47,6 +48,8 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.autoplay = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--eager-scene") {
+            o.eagerScene = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
