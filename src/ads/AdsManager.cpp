@@ -2,7 +2,7 @@
 #include "ads/AdsManager.h"
 
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
 #include "platform/core/Log.h"
 

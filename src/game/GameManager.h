@@ -4,6 +4,7 @@
 // the win counter, the free-skin gift and the double-coin reward.
 #include <string>
 
+#include "common/Worlds.h"
 #include "platform/core/TypeInfo.h"
 
 class GameUIManager;
@@ -52,7 +53,7 @@ private:
     Ref<CharacterActions> CA;
     Ref<PlayerController> PC;
     Ref<PlanetLoader> planetLoader;
-    std::string currentBiome = "Earth";
+    std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
 
     static inline Ref<GameManager> instance_;

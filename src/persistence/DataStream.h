@@ -4,7 +4,8 @@
 // format .NET writes, one object each, beside the persistent data directory.
 #include <array>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,6 +45,20 @@ public:
     IntArray racingLevelStarData{};
     NetList<int32_t> unlockedSkins;
 
+    // One world's level progress: the design's fields above for a world bound
+    // to them, storage of its own for a world added in content. All null for
+    // a name the registry does not hold.
+    struct Progress {
+        LockArray* lock = nullptr;
+        IntArray* score = nullptr;
+        IntArray* star = nullptr;
+        std::string saveFile;
+        explicit operator bool() const { return lock != nullptr; }
+    };
+    Progress ProgressOf(const std::string& world);
+    // Writes that world's level locks to its save file; false for an unknown name.
+    bool SaveWorldData(const std::string& world);
+
     void LoadLevelData();
     void LoadSkins();
     void SaveBiomeData();
@@ -55,10 +70,11 @@ public:
     void SaveRacingData();
     void SaveSkins();
 
-    // Adds coinsDelta to "PlayerCoins" and runs the given saves as one change
-    // that a crash cannot split: after the next launch either the coins and
-    // every file changed, or none did. Gives the new coin total.
-    int SaveWithCoins(int coinsDelta, std::initializer_list<void (DataStream::*)()> saves);
+    // Adds coinsDelta to "PlayerCoins" and stores what the saves called by
+    // `saves` write as one change that a crash cannot split: after the next
+    // launch either the coins and every file changed, or none did. Gives the
+    // new coin total.
+    int SaveWithCoins(int coinsDelta, const std::function<void()>& saves);
 
     template <class T>
     static void SerializeData(const T& data, const std::string& filename);
@@ -70,21 +86,31 @@ public:
     static std::string PathForDocumentsFile(const std::string& filename, RuntimePlatform platform,
                                             const std::string& dataPath, const std::string& persistentDataPath);
 
-    // The eight files, in load order.
-    static const std::array<const char*, 8>& FileNames();
+    // The files the store keeps whatever the worlds are.
+    static constexpr const char* kBiomeFile = "BiomeLock.save";
+    static constexpr const char* kSkinsFile = "UnlockedSkins.save";
+    // Every save file, in load order: the unlocked worlds, each world's
+    // locks in menu order, the owned skins.
+    static std::vector<std::string> FileNames();
 
 private:
     void OnCreate() override;
-    void LoadLock(LockArray& field, const char* file, bool earth);
+    void LoadLock(LockArray& field, const std::string& file, bool first);
     static void KeepAside(const std::string& filename, const std::string& path);
     static bool WriteSave(const std::string& filename, const std::vector<uint8_t>& bytes);
     static void FinishInterruptedSaves();
 
     // While set, saves are collected here instead of written (SaveWithCoins).
     static inline std::vector<std::pair<std::string, std::vector<uint8_t>>>* collecting_ = nullptr;
-
     // Files that could neither be read nor moved aside: never written over.
     static inline std::set<std::string> untouchable_;
+
+    struct Stored {
+        LockArray lock{};
+        IntArray score{};
+        IntArray star{};
+    };
+    std::map<std::string, Stored> stored_;  // worlds without design fields, by name
 
     static inline Ref<DataStream> instance_;
 };

@@ -165,7 +165,7 @@ void ShopManager::BuyItem(int id) {
     }
     // Paid and owned in one step that a crash cannot split.
     ds->unlockedSkins.Add(id);
-    playerCoin = ds->SaveWithCoins(-skin->Value(), {&DataStream::SaveSkins});
+    playerCoin = ds->SaveWithCoins(-skin->Value(), [ds] { ds->SaveSkins(); });
     if (coinText) coinText->Text(std::to_string(playerCoin));
 }
 

@@ -93,7 +93,7 @@ void Earn(DataStream& ds) {
 
 std::map<std::string, Bytes> Snapshot(const Device& d) {
     std::map<std::string, Bytes> m;
-    for (const char* f : DataStream::FileNames()) m[f] = ReadAll(d.Save(f));
+    for (const std::string& f : DataStream::FileNames()) m[f] = ReadAll(d.Save(f));
     return m;
 }
 

@@ -99,6 +99,10 @@ bool App::Start(std::string* error) {
     EngineSystems::RegisterTypes();
     ResourceLoaders::Register(paths_.contentDir, options_.headless);
     if (hooks_.registerTypes) hooks_.registerTypes();
+    if (hooks_.loadContent) {
+        *error = hooks_.loadContent(paths_.contentDir);
+        if (!error->empty()) return false;
+    }
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
