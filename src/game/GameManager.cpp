@@ -64,6 +64,7 @@ void GameManager::StartGame() {
         PC->Distance(0);
         PC->Coin(0);
     }
+    playedLevel = currentLevel;
     if (planetLoader) planetLoader->LoadPlanet();
     StartRoutine(StartDelay(Ref<GameManager>(this)));
 }
@@ -186,13 +187,19 @@ void GameManager::DoubleCoinAdDFnc() { StartRoutine(DoubleCoinAd()); }
 Routine GameManager::DoubleCoinAd() { return DoubleCoins(Ref<GameManager>(this)); }
 
 Routine GameManager::DoubleCoins(Ref<GameManager> self) {
+    // The reward is fixed and saved the moment the advertisement ends, so
+    // moving on or quitting during the count-up loses nothing, and the next
+    // run's counter is never read or cleared by it.
+    const int c = self && self->PC ? self->PC->Coin() : 0;
+    Prefs::AddInt(PrefKeys::PlayerCoins, c);
+    if (self && self->PC) self->PC->Coin(0);
     co_await WaitSeconds{0.5f};
     if (!self) co_return;
     if (SoundManager* s = SoundManager::Instance()) s->Play("Coin Increase");
     int t = 0;
-    while (self && self->PC && t < self->PC->Coin()) {
+    while (self && t < c) {
         t += 10;
-        if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(self->PC->Coin() + t));
+        if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(c + t));
         co_await WaitEndOfFrame{};
     }
     if (!self) co_return;
@@ -200,7 +207,4 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self) {
         s->Stop("Coin Increase");
         s->Play("Coin End");
     }
-    const int c = self->PC ? self->PC->Coin() : 0;
-    Prefs::AddInt(PrefKeys::PlayerCoins, c);
-    if (self->PC) self->PC->Coin(0);
 }

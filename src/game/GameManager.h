@@ -23,6 +23,8 @@ public:
     void CurrentBiome(const std::string& v) { currentBiome = v; }
     int CurrentLevel() const { return currentLevel; }
     void CurrentLevel(int v) { currentLevel = v; }
+    // The level the latest run started on (-1 before the first run).
+    int PlayedLevel() const { return playedLevel; }
 
     void StartGame();
     // Build the end-of-run routines; the caller starts them.
@@ -55,6 +57,7 @@ private:
     Ref<PlanetLoader> planetLoader;
     std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
+    int playedLevel = -1;
 
     static inline Ref<GameManager> instance_;
 };

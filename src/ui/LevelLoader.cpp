@@ -27,7 +27,9 @@ void LevelLoader::OnEnable() {
         return;
     }
     ds->LoadLevelData();
-    const DataStream::Progress progress = ds->ProgressOf(manager->CurrentBiome());
+    // The world being browsed; it becomes the current one only when a level is chosen.
+    GameUIManager* ui = g->GetComponent<GameUIManager>();
+    const DataStream::Progress progress = ds->ProgressOf(ui ? ui->MenuBiome() : manager->CurrentBiome());
     if (!progress) return;
     for (size_t i = 1; i < levels.size(); ++i) {
         Button* b = levels[i] ? levels[i]->GetComponent<Button>() : nullptr;

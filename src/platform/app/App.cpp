@@ -87,7 +87,7 @@ bool App::Start(std::string* error) {
     Audio::Use(audio_.get());
 
     if (options_.headless) {
-        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height, options_.frameTime);
     } else {
         backend_ = CreateWindowBackend(options_, error);
         if (!backend_) return false;

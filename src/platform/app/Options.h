@@ -21,6 +21,7 @@ struct Options {
     bool eagerScene = false;  // build every inactive template copy at start, for comparisons
     bool help = false;
     int width = 540, height = 960;
+    float frameTime = 1.0f / 60.0f;  // seconds per headless frame
 
     // Returns an error message, or empty on success.
     static std::string Parse(int argc, char** argv, Options& out);

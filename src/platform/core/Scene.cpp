@@ -216,6 +216,7 @@ void Scene::MarkDestroyed(SceneObject* o) {
     o->pendingDestroy_ = true;
     for (auto& c : o->components_) c->runs_ = false;
     KillRoutinesOf(o);
+    for (auto& [type, system] : systems_) system->OnObjectDestroyed(*o);
     for (SceneObject* c : o->GetTransform().Children()) MarkDestroyed(c);
 }
 

@@ -19,6 +19,9 @@
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // The object was just marked for destruction; it is removed at the end
+    // of the frame, but a system can let go of it at once.
+    virtual void OnObjectDestroyed(SceneObject&) {}
 };
 
 class Scene {
