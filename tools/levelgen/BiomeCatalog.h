@@ -19,6 +19,7 @@ struct BiomeStyle {
     std::string ground;     // planet colour
     std::string trapBase;   // the plate under spikes
     std::string water;      // pool colour, translucent
+    std::string skyTop = "#5A9EF2", skyBottom = "#C7E6FF";  // the sky behind its planets
     std::vector<std::string> obstacles;  // object kinds, see ObjectLibrary
     std::vector<std::string> traps;
     std::string pool;                    // the water kind

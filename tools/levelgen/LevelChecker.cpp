@@ -33,6 +33,7 @@ const std::map<std::string, std::set<std::string>>& Fields() {
         {"PlanetControl", {"planetSpeed", "xMulitplier", "yMultiplier", "touchXDecrease", "bouncePowerValue",
                            "bouncePower", "bounceDecrease", "bouncing"}},
         {"Gravity", {"gravity"}},
+        {"PlanetSky", {"skyTop", "skyBottom"}},
         {"MeteorSpawner", {"spawndDistance", "meteorForce", "timeBetweenMeteor", "meteorCount", "meteor"}},
         {"CandyMeteor", {"explosion", "meteorLand"}},
         {"CoinValue", {}},

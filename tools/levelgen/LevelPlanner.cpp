@@ -170,7 +170,8 @@ LevelPlan LevelPlanner::Plan(int level) const {
     int placed = 0;
     for (int tries = 0; placed < coins && tries < 80; ++tries) {
         const int group = std::min(rng.Int(3, 5), coins - placed);
-        const double p0 = rng.Range(32, std::max(33.0, ph - 22 - group * step));
+        // Not before 48 degrees: the first coin comes a while into the run.
+        const double p0 = rng.Range(48, std::max(49.0, ph - 22 - group * step));
         for (int k = 0; k < group; ++k) {
             const double p = p0 + k * step;
             if (p > ph - 20) break;
