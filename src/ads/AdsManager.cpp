@@ -1,6 +1,9 @@
 #include "platform/core/Scene.h"
 #include "ads/AdsManager.h"
 
+#include "platform/core/Strings.h"
+#include "ui/Feedback.h"
+
 #include "game/GameManager.h"
 #include "game/Singleton.h"
 #include "gameplay/CharacterActions.h"
@@ -61,7 +64,11 @@ void AdsManager::ShowRewardedAd(std::string _rewardType) {
 
 void AdsManager::OnAdsDidFinish(ShowResult showResult) {
     Log::Info("Ad finished");
-    if (showResult != ShowResult::Finished) return;
+    if (showResult != ShowResult::Finished) {
+        // A closed-early or missing video gives nothing: say so rather than nothing at all.
+        Feedback::Say(Strings::Get(showResult == ShowResult::Skipped ? "feedback.skipped" : "feedback.failed"));
+        return;
+    }
     if (rewardType == "Shield") {
         if (CA) CA->ActivateShield();
         if (shieldButton) shieldButton->SetActive(false);

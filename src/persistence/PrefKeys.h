@@ -9,4 +9,10 @@ inline constexpr const char* TotalDistance = "TotalDistance";  // float, 0: dist
 inline constexpr const char* LatestBiome = "LatestBiome";      // string, "": biome of the last finished run
 inline constexpr const char* LatestLevel = "LatestLevel";      // int, 0: level to resume at
 inline constexpr const char* FirstRun = "FirstRun";            // int, 0: 1 once the first launch is set up
+// Settings and records, beside the keys above.
+inline constexpr const char* MusicVolume = "MusicVolume";      // float, absent = 1: looping sounds (music)
+inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent = 1: every other sound
+inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
+inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
+inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
 }  // namespace PrefKeys

@@ -69,6 +69,8 @@ public:
     std::shared_ptr<Sprite> notMutedSprite;
     Ref<Button> muteButton;
     Ref<SoundManager> soundManager;
+    // The passed panel's note that this run beat the level's best stars.
+    Ref<SceneObject> newBest;
 
 private:
     void OnCreate() override;
@@ -76,6 +78,7 @@ private:
     void OnFrame() override;
     void PlayClip(SceneObject* target, const char* clip);
     void Sound(const char* name);
+    void ShowMuted();
 
     bool muted = false;
     static inline Ref<GameUIManager> instance_;

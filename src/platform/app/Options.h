@@ -19,6 +19,11 @@ struct Options {
     std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
     bool stats = false;
     bool help = false;
+    bool version = false;
+    bool fullscreen = false;
+    std::string lang;      // a language of the string table; empty: the system's
+    std::string iconPath;  // the window's icon, set by the app from the content
+
     int width = 540, height = 960;
 
     // Returns an error message, or empty on success.
