@@ -5,7 +5,7 @@
 #include "ui/Feedback.h"
 
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
 #include "platform/core/Log.h"
 
@@ -62,13 +62,28 @@ void AdsManager::ShowRewardedAd(std::string _rewardType) {
         AdService::Get().Show(reviveRewardedPlacement, callback);
 }
 
+void AdsManager::Offer(const std::string& type) {
+    SceneObject* button = type == "Shield"        ? shieldButton.Get()
+                          : type == "Double Coin" ? doubleCoinButton.Get()
+                          : type == "Resurrect"   ? resurrectButton.Get()
+                                                  : nullptr;
+    if (button) button->SetActive(true);
+}
+
 void AdsManager::OnAdsDidFinish(ShowResult showResult) {
-    Log::Info("Ad finished");
-    if (showResult != ShowResult::Finished) {
-        // A closed-early or missing video gives nothing: say so rather than nothing at all.
-        Feedback::Say(Strings::Get(showResult == ShowResult::Skipped ? "feedback.skipped" : "feedback.failed"));
+    // The log says what really happened; only a finished one pays out.
+    // A closed-early or missing video gives nothing: the player is told so.
+    if (showResult == ShowResult::Skipped) {
+        Log::Info("Ad skipped");
+        Feedback::Say(Strings::Get("feedback.skipped"));
         return;
     }
+    if (showResult != ShowResult::Finished) {
+        Log::Warning("Ad failed");
+        Feedback::Say(Strings::Get("feedback.failed"));
+        return;
+    }
+    Log::Info("Ad finished");
     if (rewardType == "Shield") {
         if (CA) CA->ActivateShield();
         if (shieldButton) shieldButton->SetActive(false);

@@ -189,7 +189,11 @@ void ShopManager::BuySelect() {
         return;
     }
     BuyItem(interactingSkinID);
-    SetButtonLabel(GetScene().System<UiSystem>().Focus().Get(), Strings::Get("shop.selected"));
+    // Bought means worn: the same look and behaviour as Strings::Get("shop.selected") anywhere else.
+    if (buyButton) {
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));
+        buyButton->Interactable(false);
+    }
     if (sm) sm->ChangeSkin(interactingSkinID);
     if (interactingSkinID >= 0 && static_cast<size_t>(interactingSkinID) < allSkins.size()) {
         SetChildActive(allSkins[interactingSkinID].Get(), 0, true);

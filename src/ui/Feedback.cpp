@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

@@ -30,7 +30,9 @@ printf 'wait 30f\ntap Quit\nwait 60f\n' > "$tmp/quit.script"
 "$game" --headless --data-dir "$tmp/d" --script "$tmp/quit.script" --dump "$tmp/quit.json" >/dev/null 2>&1
 check "the Quit button ends the game" "[ $? -eq 0 ] && python3 -c 'import json,sys; sys.exit(0 if json.load(open(\"$tmp/quit.json\"))[\"frame\"] < 60 else 1)'"
 
-mkdir -p "$tmp/badcontent/scenes"
+# Bad content starts as a copy of the real one, so only the part at fault is wrong.
+mkdir -p "$tmp/badcontent"
+cp -r "$(dirname "$game")/content/." "$tmp/badcontent/"
 echo '{ "objects": [ {"name": "X", "components": [ {"type": "NoSuchThing"} ] } ] }' > "$tmp/badcontent/scenes/main.scene.json"
 out=$("$game" --headless --frames 1 --data-dir "$tmp/d" --content "$tmp/badcontent" 2>&1)
 rc=$?

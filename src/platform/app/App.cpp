@@ -91,7 +91,7 @@ bool App::Start(std::string* error) {
     Pause::Reset();
     options_.iconPath = Paths::JoinPath(paths_.contentDir, "textures/ui/app_icon.png");
     if (options_.headless) {
-        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height, options_.frameTime);
     } else {
         backend_ = CreateWindowBackend(options_, error);
         if (!backend_) return false;
@@ -103,6 +103,10 @@ bool App::Start(std::string* error) {
     EngineSystems::RegisterTypes();
     ResourceLoaders::Register(paths_.contentDir, options_.headless);
     if (hooks_.registerTypes) hooks_.registerTypes();
+    if (hooks_.loadContent) {
+        *error = hooks_.loadContent(paths_.contentDir);
+        if (!error->empty()) return false;
+    }
     ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
 
     if (!options_.script.empty()) {
@@ -115,6 +119,7 @@ bool App::Start(std::string* error) {
     EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
     try {
+        scene_->SetDeferInactiveCopies(!options_.eagerScene);
         scene_->LoadFile(scenePath, paths_.contentDir);
     } catch (const ContentError& e) {
         *error = e.what();
