@@ -1,7 +1,9 @@
 #pragma once
-// The engine's frame step with every module's stage plugged in: input,
-// advertisement results, screen and pointer, the physics world, audio. The
-// app runs it with its backend; tests and tools run it headless.
+// The engine's frame step (core/FrameStep.h) with every module's stage
+// plugged in: input, advertisement results, screen, pointer and navigation,
+// the physics world, audio. The app runs it with its backend; tests and tools
+// run it headless. While paused (Pause.h) a frame only reads input, reaches
+// the widgets and draws.
 #include <functional>
 
 #include "platform/core/FrameStep.h"
@@ -15,5 +17,6 @@ public:
     void Reset() { step_.Reset(); }
 
 private:
+    FrameTiming PausedStep(Scene& scene, const std::function<void()>& render);
     FrameStep step_;
 };

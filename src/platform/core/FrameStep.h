@@ -16,7 +16,7 @@ struct FrameTiming {
 };
 
 struct FrameStages {
-    std::function<void()> begin;    // after the clock: input, services, screen, pointer
+    std::function<void()> begin;    // after the clock: services, screen, pointer
     std::function<void()> physics;  // one step of the physics world
     std::function<void()> render;
     std::function<void()> end;      // after destruction: audio
