@@ -18,8 +18,14 @@ struct Options {
     std::string ads;
     std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
     bool stats = false;
+    int msaa = -1;  // samples per pixel: 0, 2 or 4; -1 automatic (none on a software renderer)
     bool eagerScene = false;  // build every inactive template copy at start, for comparisons
     bool help = false;
+    bool version = false;
+    bool fullscreen = false;
+    std::string lang;      // a language of the string table; empty: the system's
+    std::string iconPath;  // the window's icon, set by the app from the content
+
     int width = 540, height = 960;
     float frameTime = 1.0f / 60.0f;  // seconds per headless frame
 
