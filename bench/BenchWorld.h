@@ -38,6 +38,7 @@ public:
         EngineSystems::RegisterTypes();
         ResourceLoaders::Register(GT_CONTENT_DIR, headless);
         RegisterGameComponents();
+        LoadGameContent(GT_CONTENT_DIR);
         AdService::Reset();
         Time::Reset();
         Input::Reset();

@@ -13,7 +13,7 @@ gt_module(gt_app      src/platform/app      gt_core gt_io gt_prefs gt_audio gt_i
 
 # The game: every component of the design, on top of the engine.
 file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/*.cpp ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
   ${CMAKE_SOURCE_DIR}/src/persistence/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/src/skins/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
   ${CMAKE_SOURCE_DIR}/src/ads/*.cpp)

@@ -2,7 +2,7 @@
 #include "ads/AdsManager.h"
 
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
 #include "platform/core/Log.h"
 
@@ -59,9 +59,25 @@ void AdsManager::ShowRewardedAd(std::string _rewardType) {
         AdService::Get().Show(reviveRewardedPlacement, callback);
 }
 
+void AdsManager::Offer(const std::string& type) {
+    SceneObject* button = type == "Shield"        ? shieldButton.Get()
+                          : type == "Double Coin" ? doubleCoinButton.Get()
+                          : type == "Resurrect"   ? resurrectButton.Get()
+                                                  : nullptr;
+    if (button) button->SetActive(true);
+}
+
 void AdsManager::OnAdsDidFinish(ShowResult showResult) {
+    // The log says what really happened; only a finished one pays out.
+    if (showResult == ShowResult::Skipped) {
+        Log::Info("Ad skipped");
+        return;
+    }
+    if (showResult != ShowResult::Finished) {
+        Log::Warning("Ad failed");
+        return;
+    }
     Log::Info("Ad finished");
-    if (showResult != ShowResult::Finished) return;
     if (rewardType == "Shield") {
         if (CA) CA->ActivateShield();
         if (shieldButton) shieldButton->SetActive(false);

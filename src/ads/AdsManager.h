@@ -18,6 +18,9 @@ public:
     void ShowRewardedAd(std::string _rewardType);
     void OnAdsDidFinish(ShowResult showResult);
     Routine ShowBannerWhenReady();
+    // Shows the button that offers this reward again: a result panel offers
+    // its advertisement each time it is shown.
+    void Offer(const std::string& rewardType);
 
     const std::string& RewardType() const { return rewardType; }
 

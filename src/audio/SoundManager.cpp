@@ -1,7 +1,7 @@
 #include "platform/core/Scene.h"
 #include "audio/SoundManager.h"
 
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "audio/SoundManager.h"
-#include "game/Biomes.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
+#include "common/Worlds.h"
 #include "gameplay/CharacterActions.h"
 #include "gameplay/MeteorSpawner.h"
 #include "gameplay/PlanetLoader.h"
@@ -64,6 +64,7 @@ void GameManager::StartGame() {
         PC->Distance(0);
         PC->Coin(0);
     }
+    playedLevel = currentLevel;
     if (planetLoader) planetLoader->LoadPlanet();
     StartRoutine(StartDelay(Ref<GameManager>(this)));
 }
@@ -73,13 +74,14 @@ Routine GameManager::StartDelay(Ref<GameManager> self) {
     GameManager* gm = self.Get();
     if (!gm) co_return;
     gm->isPlaying = true;
-    if (gm->currentBiome == "Candy") {
+    const World* world = Worlds::Find(gm->currentBiome);
+    if (world && world->meteors) {
         SceneObject* planet = gm->GetScene().FindWithTag("Planet");
         MeteorSpawner* spawner = planet ? planet->GetComponent<MeteorSpawner>() : nullptr;
         if (spawner)
             gm->StartRoutine(spawner->SpawnMeteor());
         else
-            Log::Error("GameManager: the active Candy planet has no MeteorSpawner");
+            Log::Error("GameManager: the active planet of " + world->name + " has no MeteorSpawner");
     }
 }
 
@@ -99,27 +101,6 @@ Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
     if (gm->PC) gm->PC->Coin(0);
 }
 
-namespace {
-struct BiomeData {
-    std::array<int, 9>& score;
-    std::array<int, 9>& star;
-    std::array<bool, 9>& lock;
-    void (DataStream::*save)();
-};
-
-std::optional<BiomeData> DataFor(DataStream& ds, const std::string& biome) {
-    switch (Biomes::IndexOf(biome)) {
-        case 0: return BiomeData{ds.earthLevelScoreData, ds.earthLevelStarData, ds.earthLevelLockData, &DataStream::SaveEarthData};
-        case 1: return BiomeData{ds.desertLevelScoreData, ds.desertLevelStarData, ds.desertLevelLockData, &DataStream::SaveDesertData};
-        case 2: return BiomeData{ds.fossilLevelScoreData, ds.fossilLevelStarData, ds.fossilLevelLockData, &DataStream::SaveFossilData};
-        case 3: return BiomeData{ds.candyLevelScoreData, ds.candyLevelStarData, ds.candyLevelLockData, &DataStream::SaveCandyData};
-        case 4: return BiomeData{ds.egyptLevelScoreData, ds.egyptLevelStarData, ds.egyptLevelLockData, &DataStream::SaveEgyptData};
-        case 5: return BiomeData{ds.racingLevelScoreData, ds.racingLevelStarData, ds.racingLevelLockData, &DataStream::SaveRacingData};
-        default: return std::nullopt;
-    }
-}
-}  // namespace
-
 Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
     co_await WaitSeconds{0.5f};
     GameManager* gm = self.Get();
@@ -131,19 +112,21 @@ Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
 
     DataStream* ds = DataStream::Instance();
     if (!ds) Log::Error("GameManager: no progress store; the level's result is not kept");
-    if (auto row = ds ? DataFor(*ds, gm->currentBiome) : std::nullopt) {
+    const DataStream::Progress row = ds ? ds->ProgressOf(gm->currentBiome) : DataStream::Progress{};
+    if (ds && !row) Log::Error("GameManager: no world '" + gm->currentBiome + "'; the level's result is not kept");
+    if (row) {
         const int level = gm->currentLevel;
         if (level < 0 || level > 8) {
             Log::Error("GameManager: level index " + std::to_string(level) + " is outside 0 to 8");
         } else {
-            row->score[level] = score;
-            row->star[level] = stars;
+            (*row.score)[level] = score;
+            (*row.star)[level] = stars;
             if (gm->UI) gm->UI->GameFinished(coins, stars);
             if (level != 8) {
-                row->lock[level + 1] = true;
+                (*row.lock)[level + 1] = true;
                 gm->currentLevel = level + 1;
             }
-            (ds->*row->save)();
+            ds->SaveWorldData(gm->currentBiome);
         }
     }
     Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
@@ -200,13 +183,19 @@ void GameManager::DoubleCoinAdDFnc() { StartRoutine(DoubleCoinAd()); }
 Routine GameManager::DoubleCoinAd() { return DoubleCoins(Ref<GameManager>(this)); }
 
 Routine GameManager::DoubleCoins(Ref<GameManager> self) {
+    // The reward is fixed and saved the moment the advertisement ends, so
+    // moving on or quitting during the count-up loses nothing, and the next
+    // run's counter is never read or cleared by it.
+    const int c = self && self->PC ? self->PC->Coin() : 0;
+    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + c);
+    if (self && self->PC) self->PC->Coin(0);
     co_await WaitSeconds{0.5f};
     if (!self) co_return;
     if (SoundManager* s = SoundManager::Instance()) s->Play("Coin Increase");
     int t = 0;
-    while (self && self->PC && t < self->PC->Coin()) {
+    while (self && t < c) {
         t += 10;
-        if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(self->PC->Coin() + t));
+        if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(c + t));
         co_await WaitEndOfFrame{};
     }
     if (!self) co_return;
@@ -214,7 +203,4 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self) {
         s->Stop("Coin Increase");
         s->Play("Coin End");
     }
-    const int c = self->PC ? self->PC->Coin() : 0;
-    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + c);
-    if (self->PC) self->PC->Coin(0);
 }

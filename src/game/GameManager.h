@@ -4,6 +4,7 @@
 // the win counter, the free-skin gift and the double-coin reward.
 #include <string>
 
+#include "common/Worlds.h"
 #include "platform/core/TypeInfo.h"
 
 class GameUIManager;
@@ -22,6 +23,8 @@ public:
     void CurrentBiome(const std::string& v) { currentBiome = v; }
     int CurrentLevel() const { return currentLevel; }
     void CurrentLevel(int v) { currentLevel = v; }
+    // The level the latest run started on (-1 before the first run).
+    int PlayedLevel() const { return playedLevel; }
 
     void StartGame();
     // Build the end-of-run routines; the caller starts them.
@@ -52,8 +55,9 @@ private:
     Ref<CharacterActions> CA;
     Ref<PlayerController> PC;
     Ref<PlanetLoader> planetLoader;
-    std::string currentBiome = "Earth";
+    std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
+    int playedLevel = -1;
 
     static inline Ref<GameManager> instance_;
 };

@@ -3,7 +3,7 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "game/Autopilot.h"
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/CandyMeteor.h"
@@ -64,6 +64,10 @@ void RegisterGameComponents() {
     TypeRegistry::Register<SafeAreaPanel>("SafeAreaPanel");
 }
 
+std::string LoadGameContent(const std::string& contentDir) {
+    return Worlds::Load(contentDir, {DataStream::kBiomeFile, DataStream::kSkinsFile});
+}
+
 namespace {
 nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
@@ -79,7 +83,7 @@ nlohmann::json DecodeSave(const std::string& name) {
 
 void FillDump(nlohmann::json& d) {
     nlohmann::json saves = nlohmann::json::object();
-    for (const char* name : DataStream::FileNames()) saves[name] = DecodeSave(name);
+    for (const std::string& name : DataStream::FileNames()) saves[name] = DecodeSave(name);
     d["saves"] = saves;
     if (GameManager* gm = GameManager::Instance())
         d["game"] = {{"IsPlaying", gm->IsPlaying()},
@@ -105,6 +109,7 @@ void FillDump(nlohmann::json& d) {
 GameHooks MakeGameHooks() {
     GameHooks h;
     h.registerTypes = RegisterGameComponents;
+    h.loadContent = LoadGameContent;
     h.fillDump = FillDump;
     h.isPlaying = []() -> std::optional<bool> {
         if (GameManager* gm = GameManager::Instance()) return gm->IsPlaying();
@@ -113,7 +118,7 @@ GameHooks MakeGameHooks() {
     h.autopilotFrame = [] { Autopilot::Drive(); };
     h.startLevel = [](const std::string& biome, int level) {
         GameManager* gm = GameManager::Instance();
-        if (!gm || Biomes::IndexOf(biome) < 0) return false;
+        if (!gm || Worlds::IndexOf(biome) < 0) return false;
         gm->CurrentBiome(biome);
         gm->CurrentLevel(level);
         // As the Play button does: leave the menu and start the run.

@@ -5,3 +5,5 @@
 
 GameHooks MakeGameHooks();
 void RegisterGameComponents();
+// Reads the world registry; "" or a message naming the entry and field at fault.
+std::string LoadGameContent(const std::string& contentDir);

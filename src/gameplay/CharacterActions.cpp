@@ -35,6 +35,8 @@ void CharacterActions::Play(const char* sound) {
 }
 
 void CharacterActions::SetDefaults() {
+    drowning = false;
+    sunk = false;
     planet = GetScene().FindWithTag("Planet");
     planetCont = planet ? planet->GetComponent<PlanetControl>() : nullptr;
     if (RigidBody* rb = GetComponent<RigidBody>()) rb->Velocity({0, 0, 0});
@@ -102,6 +104,8 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
         if (planet)
             if (Gravity* g = planet->GetComponent<Gravity>()) g->GravityVal(-0.0005f);
         if (SphereCollider* sc = GetComponent<SphereCollider>()) sc->Enabled(false);
+        drowning = true;
+        sunk = false;
         if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance()));
         objectToDestroy = &c;
     } else if (tag == "Hole") {
@@ -117,6 +121,21 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
         GetScene().Destroy(&c);
         Play("Coin");
     }
+}
+
+void CharacterActions::OnPhysicsStep() {
+    if (!drowning || !planet) return;
+    const glm::vec3 centre = planet->GetTransform().Position();
+    const glm::vec3 offset = GetTransform().Position() - centre;
+    // Half-way between the surface (where the run started) and the centre.
+    const float rest = 0.5f * glm::length(initPos - centre);
+    if (!sunk && glm::length(offset) <= rest) {
+        sunk = true;
+        sunkOffset = offset;
+    }
+    if (!sunk) return;
+    if (RigidBody* rb = GetComponent<RigidBody>()) rb->Velocity({0, 0, 0});
+    GetTransform().SetPosition(centre + sunkOffset);
 }
 
 void CharacterActions::ResurrectFnc() {

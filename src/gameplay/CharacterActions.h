@@ -34,6 +34,7 @@ public:
 private:
     void OnCreate() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnPhysicsStep() override;
     Routine Resurrect();
     static Routine ResurrectRoutine(Ref<CharacterActions> self);
     void Bounce(SceneObject& hit);
@@ -41,6 +42,12 @@ private:
     void Play(const char* sound);
 
     bool isShield = false;
+    // After a water loss the ball sinks into the planet and comes to rest
+    // inside it, rather than falling through the centre where the pull has
+    // no bound.
+    bool drowning = false;
+    bool sunk = false;
+    glm::vec3 sunkOffset{0};
     Ref<SceneObject> objectToDestroy;
     glm::vec3 initPos{0};
     glm::quat initRot{1, 0, 0, 0};

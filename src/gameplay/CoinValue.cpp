@@ -1,16 +1,15 @@
 #include "platform/core/Scene.h"
 #include "gameplay/CoinValue.h"
 
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "platform/ui/TextLabel.h"
 
 void CoinValue::Describe(TypeInfo<CoinValue>&) {}
 
 int CoinValue::WorthIn(const std::string& biome) {
-    // 100 a biome, in biome order; "Racing" goes on in the same steps.
-    const int i = Biomes::IndexOf(biome);
-    return i < 0 ? -1 : 100 * (i + 1);
+    const World* w = Worlds::Find(biome);
+    return w ? w->coinWorth : -1;
 }
 
 void CoinValue::OnEnable() {

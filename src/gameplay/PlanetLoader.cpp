@@ -1,10 +1,11 @@
 #include "platform/core/Scene.h"
 #include "gameplay/PlanetLoader.h"
 
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "gameplay/CharacterActions.h"
 #include "persistence/PrefKeys.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
@@ -44,33 +45,53 @@ void PlanetLoader::OnCreate() {
     LoadPlanet();
 }
 
-std::vector<Ref<SceneObject>>* PlanetLoader::PlanetsOf(const std::string& b) {
-    std::vector<Ref<SceneObject>>* all[] = {&earthPlanets, &desertPlanets, &fossilPlanets,
-                                            &candyPlanets, &egyptPlanets,  &racingPlanets};
-    const int i = Biomes::IndexOf(b);
-    return i < 0 ? nullptr : all[i];
-}
+namespace {
+struct Bound {
+    const char* field;
+    std::vector<Ref<SceneObject>> PlanetLoader::*planets;
+    std::vector<Template> PlanetLoader::*templates;
+    Ref<SceneObject> PlanetLoader::*holder;
+};
+constexpr Bound kBound[] = {
+    {"earth", &PlanetLoader::earthPlanets, &PlanetLoader::earthPlanetsPrfb, &PlanetLoader::earth},
+    {"desert", &PlanetLoader::desertPlanets, &PlanetLoader::desertPlanetsPrfb, &PlanetLoader::desert},
+    {"fossil", &PlanetLoader::fossilPlanets, &PlanetLoader::fossilPlanetsPrfb, &PlanetLoader::fossil},
+    {"candy", &PlanetLoader::candyPlanets, &PlanetLoader::candyPlanetsPrfb, &PlanetLoader::candy},
+    {"egypt", &PlanetLoader::egyptPlanets, &PlanetLoader::egyptPlanetsPrfb, &PlanetLoader::egypt},
+    {"racing", &PlanetLoader::racingPlanets, &PlanetLoader::racingPlanetsPrfb, &PlanetLoader::racing},
+};
+}  // namespace
 
-std::vector<Template>* PlanetLoader::TemplatesOf(const std::string& b) {
-    std::vector<Template>* all[] = {&earthPlanetsPrfb, &desertPlanetsPrfb, &fossilPlanetsPrfb,
-                                    &candyPlanetsPrfb, &egyptPlanetsPrfb,  &racingPlanetsPrfb};
-    const int i = Biomes::IndexOf(b);
-    return i < 0 ? nullptr : all[i];
-}
-
-Ref<SceneObject>* PlanetLoader::HolderOf(const std::string& b) {
-    Ref<SceneObject>* all[] = {&earth, &desert, &fossil, &candy, &egypt, &racing};
-    const int i = Biomes::IndexOf(b);
-    return i < 0 ? nullptr : all[i];
+PlanetLoader::Slots PlanetLoader::SlotsOf(const std::string& b) {
+    const World* w = Worlds::Find(b);
+    if (!w) return {};
+    for (const Bound& bound : kBound)
+        if (w->field == bound.field) return {&(this->*bound.planets), &(this->*bound.templates), &(this->*bound.holder)};
+    auto [it, fresh] = stored_.try_emplace(w->name);
+    Stored& s = it->second;
+    if (fresh) {
+        s.planets.resize(w->levels.size());
+        for (const std::string& name : w->levels) {
+            try {
+                s.templates.push_back(GetScene().LoadTemplate(name));
+            } catch (const ContentError& e) {
+                Log::Error(std::string("PlanetLoader: ") + e.what());
+                s.templates.emplace_back();
+            }
+        }
+        s.holder = GetScene().FindPath(w->holder);
+        if (!s.holder) Log::Error("PlanetLoader: no holder '" + w->holder + "' for " + w->name);
+    }
+    return {&s.planets, &s.templates, &s.holder};
 }
 
 void PlanetLoader::LoadPlanet() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     ResetPlanet();
-    for (size_t i = 0; i < earthPlanets.size(); ++i)
-        for (auto* list : {&earthPlanets, &desertPlanets, &fossilPlanets, &candyPlanets, &egyptPlanets, &racingPlanets})
-            if (i < list->size() && (*list)[i]) (*list)[i]->SetActive(false);
+    for (size_t i = 0; i < static_cast<size_t>(Worlds::kLevels); ++i)
+        for (const World& w : Worlds::All())
+            if (auto* list = PlanetsOf(w.name); list && i < list->size() && (*list)[i]) (*list)[i]->SetActive(false);
     if (auto* planets = PlanetsOf(gm->CurrentBiome())) {
         const int l = gm->CurrentLevel();
         if (l >= 0 && static_cast<size_t>(l) < planets->size() && (*planets)[l]) (*planets)[l]->SetActive(true);

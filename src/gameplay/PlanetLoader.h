@@ -3,6 +3,8 @@
 // or the menu comes back, the current level's planet is replaced by a fresh
 // copy of its template and made the only active one.
 #include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/Template.h"
@@ -34,9 +36,24 @@ public:
 
 private:
     void OnCreate() override;
-    std::vector<Ref<SceneObject>>* PlanetsOf(const std::string& biome);
-    std::vector<Template>* TemplatesOf(const std::string& biome);
-    Ref<SceneObject>* HolderOf(const std::string& biome);
+    // A world's planets, templates and holder: the design's fields for a
+    // world bound to them, else storage filled from the world's entry.
+    struct Slots {
+        std::vector<Ref<SceneObject>>* planets = nullptr;
+        std::vector<Template>* templates = nullptr;
+        Ref<SceneObject>* holder = nullptr;
+    };
+    Slots SlotsOf(const std::string& biome);
+    std::vector<Ref<SceneObject>>* PlanetsOf(const std::string& biome) { return SlotsOf(biome).planets; }
+    std::vector<Template>* TemplatesOf(const std::string& biome) { return SlotsOf(biome).templates; }
+    Ref<SceneObject>* HolderOf(const std::string& biome) { return SlotsOf(biome).holder; }
+
+    struct Stored {
+        std::vector<Ref<SceneObject>> planets;
+        std::vector<Template> templates;
+        Ref<SceneObject> holder;
+    };
+    std::map<std::string, Stored> stored_;  // worlds without design fields, by name
 
     glm::quat initRot{1, 0, 0, 0};
 };

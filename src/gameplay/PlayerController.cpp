@@ -44,6 +44,9 @@ void PlayerController::BallMovement() {
         ballRollSpeed = ballRollSpeedValue > s ? s : ballRollSpeedValue;
     }
 
-    // Once per frame, not per second: the star thresholds assume 60 frames a second.
-    travelledDistance = travelledDistance + std::fabs(ballRollSpeed) / 100;
+    // The star thresholds were tuned at 60 frames a second: a 1/60 s frame
+    // adds exactly what it always did, and other frame times add in
+    // proportion, so the distance follows game time as the motion does.
+    constexpr float kTunedFrame = 1.0f / 60.0f;
+    travelledDistance = travelledDistance + std::fabs(ballRollSpeed) / 100 * (Time::DeltaTime() / kTunedFrame);
 }

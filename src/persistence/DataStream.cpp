@@ -5,7 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "game/Singleton.h"
+#include "common/Singleton.h"
+#include "common/Worlds.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
 #include "platform/io/File.h"
@@ -14,14 +15,32 @@
 #include "platform/serial/Nrbf.h"
 
 namespace {
-const char* kBiomeFile = "BiomeLock.save";
-const char* kEarthFile = "EarthLock.save";
-const char* kDesertFile = "DesertLock.save";
-const char* kFossilFile = "FossilLock.save";
-const char* kCandyFile = "CandyLock.save";
-const char* kEgyptFile = "EgyptLock.save";
-const char* kRacingFile = "RacingLock.save";
-const char* kSkinsFile = "UnlockedSkins.save";
+// The design's per-world fields, bound to a registry entry by its "field".
+struct Bound {
+    const char* field;
+    DataStream::LockArray DataStream::*lock;
+    DataStream::IntArray DataStream::*score;
+    DataStream::IntArray DataStream::*star;
+};
+constexpr Bound kBound[] = {
+    {"earth", &DataStream::earthLevelLockData, &DataStream::earthLevelScoreData, &DataStream::earthLevelStarData},
+    {"desert", &DataStream::desertLevelLockData, &DataStream::desertLevelScoreData, &DataStream::desertLevelStarData},
+    {"fossil", &DataStream::fossilLevelLockData, &DataStream::fossilLevelScoreData, &DataStream::fossilLevelStarData},
+    {"candy", &DataStream::candyLevelLockData, &DataStream::candyLevelScoreData, &DataStream::candyLevelStarData},
+    {"egypt", &DataStream::egyptLevelLockData, &DataStream::egyptLevelScoreData, &DataStream::egyptLevelStarData},
+    {"racing", &DataStream::racingLevelLockData, &DataStream::racingLevelScoreData, &DataStream::racingLevelStarData},
+};
+const Bound* BoundTo(const std::string& field) {
+    for (const Bound& b : kBound)
+        if (field == b.field) return &b;
+    return nullptr;
+}
+const std::string& NameOfField(const char* field) {
+    static const std::string none;
+    for (const World& w : Worlds::All())
+        if (w.field == field) return w.name;
+    return none;
+}
 
 std::vector<uint8_t> Encode(const DataStream::LockArray& a) { return WriteBoolArray(std::vector<bool>(a.begin(), a.end())); }
 std::vector<uint8_t> Encode(const NetList<std::string>& l) { return WriteStringList(l); }
@@ -29,14 +48,14 @@ std::vector<uint8_t> Encode(const NetList<int32_t>& l) { return WriteIntList(l);
 
 // The object a file holds when the store starts afresh, kept when a load
 // gives nothing so the game is never without its progress objects.
-DataStream::LockArray StartingLocks(bool earth) {
+DataStream::LockArray StartingLocks(bool first) {
     DataStream::LockArray a{};
-    a[0] = earth;
+    a[0] = first;
     return a;
 }
 NetList<std::string> StartingBiomes() {
     NetList<std::string> l;
-    l.Add("Earth");
+    l.Add(Worlds::FirstName());
     return l;
 }
 NetList<int32_t> StartingSkins() {
@@ -98,18 +117,32 @@ void DataStream::Describe(TypeInfo<DataStream>& t) { t.Order(20); }
 
 DataStream* DataStream::Instance() { return IsLive(instance_) ? instance_.Get() : nullptr; }
 
-const std::array<const char*, 8>& DataStream::FileNames() {
-    static const std::array<const char*, 8> names = {kBiomeFile, kEarthFile, kDesertFile, kFossilFile,
-                                                     kCandyFile, kEgyptFile, kRacingFile, kSkinsFile};
+std::vector<std::string> DataStream::FileNames() {
+    std::vector<std::string> names = {kBiomeFile};
+    for (const World& w : Worlds::All()) names.push_back(w.saveFile);
+    names.push_back(kSkinsFile);
     return names;
+}
+
+DataStream::Progress DataStream::ProgressOf(const std::string& world) {
+    const World* w = Worlds::Find(world);
+    if (!w) return {};
+    if (const Bound* b = BoundTo(w->field)) return {&(this->*b->lock), &(this->*b->score), &(this->*b->star), w->saveFile};
+    Stored& s = stored_[w->name];
+    return {&s.lock, &s.score, &s.star, w->saveFile};
+}
+
+bool DataStream::SaveWorldData(const std::string& world) {
+    const Progress p = ProgressOf(world);
+    if (!p) return false;
+    SerializeData(*p.lock, p.saveFile);
+    return true;
 }
 
 void DataStream::OnCreate() {
     if (!ClaimInstance(instance_, this)) return;
-    for (LockArray* a : {&earthLevelLockData, &desertLevelLockData, &fossilLevelLockData, &candyLevelLockData,
-                         &egyptLevelLockData, &racingLevelLockData})
-        a->fill(false);
-    earthLevelLockData[0] = true;
+    for (const World& w : Worlds::All()) ProgressOf(w.name).lock->fill(false);
+    if (Progress first = ProgressOf(Worlds::FirstName())) (*first.lock)[0] = true;
     if (Prefs::GetInt(PrefKeys::FirstRun) != 0) {
         LoadLevelData();
         LoadSkins();
@@ -117,22 +150,17 @@ void DataStream::OnCreate() {
     }
     Prefs::SetInt(PrefKeys::FirstRun, 1);
     unlockedSkins.Add(0);
-    biomeLock.Add("Earth");
+    biomeLock.Add(Worlds::FirstName());
     SaveBiomeData();
-    SaveEarthData();
-    SaveDesertData();
-    SaveFossilData();
-    SaveEgyptData();
-    SaveCandyData();
-    SaveRacingData();
+    for (const World& w : Worlds::All()) SaveWorldData(w.name);
     SaveSkins();
 }
 
-void DataStream::LoadLock(LockArray& field, const char* file, bool earth) {
+void DataStream::LoadLock(LockArray& field, const std::string& file, bool first) {
     if (auto v = DeserializeData<LockArray>(file))
         field = *v;
     else
-        field = StartingLocks(earth);
+        field = StartingLocks(first);
 }
 
 void DataStream::LoadLevelData() {
@@ -140,12 +168,8 @@ void DataStream::LoadLevelData() {
         biomeLock = *v;
     else
         biomeLock = StartingBiomes();
-    LoadLock(earthLevelLockData, kEarthFile, true);
-    LoadLock(desertLevelLockData, kDesertFile, false);
-    LoadLock(fossilLevelLockData, kFossilFile, false);
-    LoadLock(candyLevelLockData, kCandyFile, false);
-    LoadLock(egyptLevelLockData, kEgyptFile, false);
-    LoadLock(racingLevelLockData, kRacingFile, false);
+    const auto& all = Worlds::All();
+    for (size_t i = 0; i < all.size(); ++i) LoadLock(*ProgressOf(all[i].name).lock, all[i].saveFile, i == 0);
 }
 
 void DataStream::LoadSkins() {
@@ -156,12 +180,12 @@ void DataStream::LoadSkins() {
 }
 
 void DataStream::SaveBiomeData() { SerializeData(biomeLock, kBiomeFile); }
-void DataStream::SaveEarthData() { SerializeData(earthLevelLockData, kEarthFile); }
-void DataStream::SaveDesertData() { SerializeData(desertLevelLockData, kDesertFile); }
-void DataStream::SaveFossilData() { SerializeData(fossilLevelLockData, kFossilFile); }
-void DataStream::SaveEgyptData() { SerializeData(egyptLevelLockData, kEgyptFile); }
-void DataStream::SaveCandyData() { SerializeData(candyLevelLockData, kCandyFile); }
-void DataStream::SaveRacingData() { SerializeData(racingLevelLockData, kRacingFile); }
+void DataStream::SaveEarthData() { SaveWorldData(NameOfField("earth")); }
+void DataStream::SaveDesertData() { SaveWorldData(NameOfField("desert")); }
+void DataStream::SaveFossilData() { SaveWorldData(NameOfField("fossil")); }
+void DataStream::SaveEgyptData() { SaveWorldData(NameOfField("egypt")); }
+void DataStream::SaveCandyData() { SaveWorldData(NameOfField("candy")); }
+void DataStream::SaveRacingData() { SaveWorldData(NameOfField("racing")); }
 void DataStream::SaveSkins() { SerializeData(unlockedSkins, kSkinsFile); }
 
 template <class T>

@@ -3,8 +3,10 @@
 // in-memory scores and stars), owned skins. Eight save files in the binary
 // format .NET writes, one object each, beside the persistent data directory.
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/TypeInfo.h"
 #include "platform/io/Application.h"
@@ -39,6 +41,20 @@ public:
     IntArray racingLevelStarData{};
     NetList<int32_t> unlockedSkins;
 
+    // One world's level progress: the design's fields above for a world bound
+    // to them, storage of its own for a world added in content. All null for
+    // a name the registry does not hold.
+    struct Progress {
+        LockArray* lock = nullptr;
+        IntArray* score = nullptr;
+        IntArray* star = nullptr;
+        std::string saveFile;
+        explicit operator bool() const { return lock != nullptr; }
+    };
+    Progress ProgressOf(const std::string& world);
+    // Writes that world's level locks to its save file; false for an unknown name.
+    bool SaveWorldData(const std::string& world);
+
     void LoadLevelData();
     void LoadSkins();
     void SaveBiomeData();
@@ -60,12 +76,23 @@ public:
     static std::string PathForDocumentsFile(const std::string& filename, RuntimePlatform platform,
                                             const std::string& dataPath, const std::string& persistentDataPath);
 
-    // The eight files, in load order.
-    static const std::array<const char*, 8>& FileNames();
+    // The files the store keeps whatever the worlds are.
+    static constexpr const char* kBiomeFile = "BiomeLock.save";
+    static constexpr const char* kSkinsFile = "UnlockedSkins.save";
+    // Every save file, in load order: the unlocked worlds, each world's
+    // locks in menu order, the owned skins.
+    static std::vector<std::string> FileNames();
 
 private:
     void OnCreate() override;
-    void LoadLock(LockArray& field, const char* file, bool earth);
+    void LoadLock(LockArray& field, const std::string& file, bool first);
+
+    struct Stored {
+        LockArray lock{};
+        IntArray score{};
+        IntArray star{};
+    };
+    std::map<std::string, Stored> stored_;  // worlds without design fields, by name
 
     static inline Ref<DataStream> instance_;
 };

@@ -182,7 +182,11 @@ void ShopManager::BuySelect() {
         return;
     }
     BuyItem(interactingSkinID);
-    SetButtonLabel(GetScene().System<UiSystem>().Focus().Get(), "Selected");
+    // Bought means worn: the same look and behaviour as "Selected" anywhere else.
+    if (buyButton) {
+        SetButtonLabel(&buyButton->Owner(), "Selected");
+        buyButton->Interactable(false);
+    }
     if (sm) sm->ChangeSkin(interactingSkinID);
     if (interactingSkinID >= 0 && static_cast<size_t>(interactingSkinID) < allSkins.size()) {
         SetChildActive(allSkins[interactingSkinID].Get(), 0, true);

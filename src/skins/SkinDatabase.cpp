@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 

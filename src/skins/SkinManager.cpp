@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"

@@ -3,9 +3,10 @@
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
+#include "platform/core/Assets.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
@@ -31,7 +32,12 @@ void BackgroundEditor::OnStart() {
 }
 
 void BackgroundEditor::ChangeBG(std::string biome) {
-    const int i = Biomes::IndexOf(biome);
-    if (i < 0 || static_cast<size_t>(i) >= biomeBG.size() || !background) return;
-    background->SetSprite(biomeBG[i]);
+    const int i = Worlds::IndexOf(biome);
+    if (i < 0 || !background) return;
+    // The scene's list covers the worlds it was laid out with; a world after
+    // them shows the background its entry names.
+    if (static_cast<size_t>(i) < biomeBG.size())
+        background->SetSprite(biomeBG[i]);
+    else
+        background->SetSprite(Assets::Load<Sprite>(Worlds::All()[i].background));
 }

@@ -3,9 +3,10 @@
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
+#include "platform/core/Assets.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
@@ -32,15 +33,22 @@ void BiomeLoader::OnEnable() {
         return;
     }
     ds->LoadLevelData();
-    const std::pair<const char*, std::shared_ptr<Sprite>*> pictures[] = {
-        {"Desert", &desert}, {"Fossil", &fossil}, {"Candy", &candy}, {"Egypt", &egypt}, {"Racing", &racing}};
+    const std::pair<const char*, std::shared_ptr<Sprite>*> bound[] = {
+        {"desert", &desert}, {"fossil", &fossil}, {"candy", &candy}, {"egypt", &egypt}, {"racing", &racing}};
     for (size_t i = 1; i < biomes.size(); ++i) {
         SceneObject* o = biomes[i].Get();
         if (!o || !ds->biomeLock.Contains(o->Name())) continue;
         if (Transform* overlay = o->GetTransform().Child(0)) overlay->Owner()->SetActive(false);
-        for (const auto& [name, sprite] : pictures)
-            if (o->Name() == name)
-                if (Button* b = o->GetComponent<Button>())
-                    if (Image* img = b->TargetGraphic()) img->SetSprite(*sprite);
+        const World* w = Worlds::Find(o->Name());
+        if (!w) continue;
+        std::shared_ptr<Sprite> picture;
+        bool found = false;
+        for (const auto& [field, sprite] : bound)
+            if (w->field == field) picture = *sprite, found = true;
+        // A world without design fields shows the emblem its entry names.
+        if (!found && w->field.empty()) picture = Assets::Load<Sprite>(w->emblem), found = true;
+        if (!found) continue;
+        if (Button* b = o->GetComponent<Button>())
+            if (Image* img = b->TargetGraphic()) img->SetSprite(picture);
     }
 }

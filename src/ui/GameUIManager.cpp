@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "gameplay/PlanetLoader.h"
@@ -90,7 +91,32 @@ void GameUIManager::OnFrame() {
     GameManager* gm = GameManager::Instance();
     if (gm && gm->IsPlaying() && Time::FrameCount() % 3 == 0 && distanceUIText && pc)
         distanceUIText->Text(OneDecimal(pc->Distance()) + " m");
-    if (Input::GetKeyDown(Key::A)) NextLevel();
+    if (Input::GetKeyDown(Key::A)) KeyA();
+}
+
+bool GameUIManager::Shown(const Ref<SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+
+// The key stands for Next (or Replay after a loss) where those buttons are,
+// and for a restart while the ball rolls; behind any menu it does nothing.
+void GameUIManager::KeyA() {
+    if (Shown(giftSkinPanel) || Shown(tutorial)) return;
+    GameManager* gm = GameManager::Instance();
+    if (Shown(levelPassed))
+        NextLevel();
+    else if (Shown(levelFailed))
+        Replay(levelFailed.Get());
+    else if (Shown(gameplay) && gm && gm->IsPlaying()) {
+        // A restart: the ball waits for the start delay like any new run.
+        gm->IsPlaying(false);
+        Replay(nullptr);
+    }
+}
+
+const std::string& GameUIManager::MenuBiome() const {
+    static const std::string none;
+    if (!menuBiome.empty()) return menuBiome;
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->CurrentBiome() : none;
 }
 
 void GameUIManager::PlayClip(SceneObject* target, const char* clip) {
@@ -127,14 +153,20 @@ void GameUIManager::Play() {
 
 void GameUIManager::Replay(SceneObject* go) {
     if (go) go->SetActive(false);
-    if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+    if (GameManager* gm = GameManager::Instance()) {
+        // A won run has already moved on to the next level; Replay plays the one just played.
+        if (gm->PlayedLevel() >= 0) gm->CurrentLevel(gm->PlayedLevel());
+        gm->StartGame();
+    }
     SetActive(gameplay, true);
+    LevelText();
 }
 
 void GameUIManager::NextLevel() {
     SetActive(levelPassed, false);
     if (GameManager* gm = GameManager::Instance()) gm->StartGame();
     SetActive(gameplay, true);
+    LevelText();
 }
 
 void GameUIManager::MainMenu(SceneObject* go) {
@@ -142,7 +174,7 @@ void GameUIManager::MainMenu(SceneObject* go) {
     if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
     if (go) go->SetActive(false);
     SetActive(shieldButton, true);
-    if (go && go->Name() == "Level Passed") LevelText();
+    LevelText();
     if (planetLoader) planetLoader->LoadPlanet();
     PlayClip(background.Get(), "CloudAppear");
     PlayClip(mainCam.Get(), "CameraAnimBack");
@@ -151,18 +183,22 @@ void GameUIManager::MainMenu(SceneObject* go) {
 }
 
 void GameUIManager::LevelMenu() {
+    menuBiome.clear();
     SetActive(mainMenu, false);
     SetActive(biomeMenu, true);
 }
 
 void GameUIManager::SelectBiome(std::string biomeName) {
-    if (GameManager* gm = GameManager::Instance()) gm->CurrentBiome(biomeName);
+    // Only browsed: Back leaves the world and level as they were.
+    menuBiome = biomeName;
     SetActive(biomeMenu, false);
     SetActive(levelMenu, true);
 }
 
 void GameUIManager::SelectLevel(int level) {
     GameManager* gm = GameManager::Instance();
+    if (gm && !menuBiome.empty()) gm->CurrentBiome(menuBiome);
+    menuBiome.clear();
     if (gm) gm->CurrentLevel(level);
     SetActive(levelMenu, false);
     SetActive(mainMenu, true);
@@ -185,6 +221,7 @@ void GameUIManager::GameOver() {
     if (distanceLoseText && pc) distanceLoseText->Text(OneDecimal(pc->Distance()) + " M");
     Sound("Lose");
     PlayClip(levelFailed.Get(), "Level_Failed");
+    if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Resurrect");
 }
 
 void GameUIManager::ResurrectAd() {
@@ -199,6 +236,7 @@ void GameUIManager::GameFinished(int coin, int star) {
     if (distancePassedText && pc) distancePassedText->Text(OneDecimal(pc->Distance()) + " M");
     Sound("Win");
     SetActive(nextBtn, false);
+    if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Double Coin");
     GameManager* gm = GameManager::Instance();
     const char* finish = gm && gm->CurrentLevel() == 8 ? "Level_Finish_Last" : "Level_Finish";
     Animation* anim = levelPassed ? levelPassed->GetComponent<Animation>() : nullptr;

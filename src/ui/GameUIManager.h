@@ -38,6 +38,9 @@ public:
     void ResurrectAd();
     void UpdateCoin();
     void LevelText();
+    // The world whose level menu is open: the current world until a level of
+    // the browsed one is chosen.
+    const std::string& MenuBiome() const;
 
     bool Muted() const { return muted; }
 
@@ -76,7 +79,10 @@ private:
     void OnFrame() override;
     void PlayClip(SceneObject* target, const char* clip);
     void Sound(const char* name);
+    void KeyA();
+    static bool Shown(const Ref<SceneObject>& o);
 
     bool muted = false;
+    std::string menuBiome;  // empty: the current world
     static inline Ref<GameUIManager> instance_;
 };

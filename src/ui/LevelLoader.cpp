@@ -3,9 +3,8 @@
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
-#include "game/Biomes.h"
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
@@ -28,13 +27,12 @@ void LevelLoader::OnEnable() {
         return;
     }
     ds->LoadLevelData();
-    const DataStream::LockArray* locks[] = {&ds->earthLevelLockData, &ds->desertLevelLockData,
-                                            &ds->fossilLevelLockData, &ds->candyLevelLockData,
-                                            &ds->egyptLevelLockData,  &ds->racingLevelLockData};
-    const int biome = Biomes::IndexOf(manager->CurrentBiome());
-    if (biome < 0) return;
+    // The world being browsed; it becomes the current one only when a level is chosen.
+    GameUIManager* ui = g->GetComponent<GameUIManager>();
+    const DataStream::Progress progress = ds->ProgressOf(ui ? ui->MenuBiome() : manager->CurrentBiome());
+    if (!progress) return;
     for (size_t i = 1; i < levels.size(); ++i) {
         Button* b = levels[i] ? levels[i]->GetComponent<Button>() : nullptr;
-        if (b && i < 9) b->Interactable((*locks[biome])[i]);
+        if (b && i < progress.lock->size()) b->Interactable((*progress.lock)[i]);
     }
 }

@@ -5,9 +5,10 @@
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
-#include "game/Biomes.h"
+#include "common/Worlds.h"
 #include "game/GameManager.h"
-#include "game/Singleton.h"
+#include "common/Singleton.h"
+#include "platform/core/Assets.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
@@ -33,13 +34,41 @@ void LevelUnlocker::Describe(TypeInfo<LevelUnlocker>& t) {
     t.Handler("UnlockBiome", &LevelUnlocker::UnlockBiome);
 }
 
+namespace {
+struct Bound {
+    const char* field;
+    Ref<Button> LevelUnlocker::*button;
+    std::shared_ptr<Sprite> LevelUnlocker::*unlocked;
+};
+}  // namespace
+
 std::vector<LevelUnlocker::Row> LevelUnlocker::Table() {
-    // Up by 5000 a biome to "Egypt"; "Racing" is dearer.
-    return {{"Desert", 5000, &desert, &desertUnlocked},
-            {"Fossil", 10000, &fossil, &fossilUnlocked},
-            {"Candy", 15000, &candy, &candyUnlocked},
-            {"Egypt", 20000, &egypt, &egyptUnlocked},
-            {"Racing", 30000, &racing, &racingUnlocked}};
+    static const Bound bound[] = {{"desert", &LevelUnlocker::desert, &LevelUnlocker::desertUnlocked},
+                                  {"fossil", &LevelUnlocker::fossil, &LevelUnlocker::fossilUnlocked},
+                                  {"candy", &LevelUnlocker::candy, &LevelUnlocker::candyUnlocked},
+                                  {"egypt", &LevelUnlocker::egypt, &LevelUnlocker::egyptUnlocked},
+                                  {"racing", &LevelUnlocker::racing, &LevelUnlocker::racingUnlocked}};
+    // Every world but the first, which a player has from the start.
+    std::vector<Row> rows;
+    const auto& all = Worlds::All();
+    for (size_t i = 1; i < all.size(); ++i) {
+        const World& w = all[i];
+        Row row{w.name, w.price, nullptr, nullptr};
+        for (const Bound& b : bound)
+            if (w.field == b.field) row.button = &(this->*b.button), row.unlocked = &(this->*b.unlocked);
+        if (!row.button) {
+            auto [it, fresh] = stored_.try_emplace(w.name);
+            if (fresh) {
+                SceneObject* o = w.menuButton.empty() ? nullptr : GetScene().FindPath(w.menuButton);
+                it->second.button = o ? o->GetComponent<Button>() : nullptr;
+                it->second.unlocked = Assets::Load<Sprite>(w.emblem);
+            }
+            row.button = &it->second.button;
+            row.unlocked = &it->second.unlocked;
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 void LevelUnlocker::ShowUnlocked(Button& b, const std::shared_ptr<Sprite>& picture) {

@@ -1,7 +1,9 @@
 #pragma once
 // The biome buttons: open ones go to their level menu, locked ones try to
 // buy the biome with coins.
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
@@ -18,7 +20,7 @@ public:
 private:
     void OnStart() override;
     struct Row {
-        const char* name;
+        std::string name;
         int price;
         Ref<Button>* button;
         std::shared_ptr<Sprite>* unlocked;
@@ -30,4 +32,11 @@ private:
     std::shared_ptr<Sprite> desertUnlocked, fossilUnlocked, candyUnlocked, egyptUnlocked, racingUnlocked;
     Ref<Button> desert, fossil, candy, egypt, racing;
     std::vector<Ref<Button>> levels;
+
+    // Button and picture of worlds without design fields, by name.
+    struct Stored {
+        Ref<Button> button;
+        std::shared_ptr<Sprite> unlocked;
+    };
+    std::map<std::string, Stored> stored_;
 };

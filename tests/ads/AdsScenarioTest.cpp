@@ -66,7 +66,8 @@ TEST_F(AdsScenario, ASkippedAdOnlyLogsAndGrantsNothing) {
     ASSERT_TRUE(AdService::Get().Covering());
     ASSERT_TRUE(TapOverlay("Skip"));
     EXPECT_FALSE(AdService::Get().Covering());
-    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Ad finished"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Ad skipped"));
+    EXPECT_FALSE(Log::Contains(LogLevel::Info, "Ad finished"));
     EXPECT_FALSE(d.Ca().IsShield());
     EXPECT_TRUE(d.Shown(kShieldButton));
 }
@@ -75,6 +76,8 @@ struct ForcedCase {
     const char* name;
     ShowResult result;
     bool granted;
+    LogLevel level;
+    const char* line;  // what the log says about the result
 };
 
 class ForcedShield : public AdsScenario, public ::testing::WithParamInterface<ForcedCase> {};
@@ -85,15 +88,16 @@ TEST_P(ForcedShield, OnlyAFinishedAdPaysOut) {
     d.Tap("Shield");
     d.Frames(2);
     EXPECT_FALSE(AdService::Get().Covering());
-    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Ad finished"));
+    EXPECT_TRUE(Log::Contains(c.level, c.line));
+    EXPECT_EQ(Log::Contains(LogLevel::Info, "Ad finished"), c.granted);
     EXPECT_EQ(d.Ca().IsShield(), c.granted);
     EXPECT_EQ(d.Shown(kShieldButton), !c.granted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ForcedShield,
-                         ::testing::Values(ForcedCase{"finished", ShowResult::Finished, true},
-                                           ForcedCase{"skipped", ShowResult::Skipped, false},
-                                           ForcedCase{"failed", ShowResult::Failed, false}),
+                         ::testing::Values(ForcedCase{"finished", ShowResult::Finished, true, LogLevel::Info, "Ad finished"},
+                                           ForcedCase{"skipped", ShowResult::Skipped, false, LogLevel::Info, "Ad skipped"},
+                                           ForcedCase{"failed", ShowResult::Failed, false, LogLevel::Warning, "Ad failed"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsScenario, DoubleCoinsCountsUpByTenAFrameAndCreditsTheCoinsAgain) {
@@ -148,10 +152,10 @@ TEST_F(AdsScenario, ReviveResumesOnTheSamePlanetWithoutTheTrap) {
     EXPECT_TRUE(d.Game().IsPlaying());
     EXPECT_EQ(d.GetScene().FindWithTag("Planet"), planet);
     EXPECT_FALSE(hit);
-    // Next time the offer is gone until the menu shows it again.
+    // The next loss offers it again: each showing of the panel has its offer.
     d.LoseRun();
     ASSERT_TRUE(d.Shown(kFailed));
-    EXPECT_FALSE(d.Shown("Canvas/Level Failed/Card/Revive"));
+    EXPECT_TRUE(d.Shown("Canvas/Level Failed/Card/Revive"));
 }
 
 TEST_F(AdsScenario, TheBannerGoesToTheBottomCentreOnceItsPlacementIsReady) {

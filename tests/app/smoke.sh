@@ -17,7 +17,9 @@ check "prefs.sqlite has the prefs table" \
 "$game" --headless --bogus >/dev/null 2>&1
 check "unknown flag exits 2" "[ $? -eq 2 ]"
 
-mkdir -p "$tmp/badcontent/scenes"
+# Bad content starts as a copy of the real one, so only the part at fault is wrong.
+mkdir -p "$tmp/badcontent"
+cp -r "$(dirname "$game")/content/." "$tmp/badcontent/"
 echo '{ "objects": [ {"name": "X", "components": [ {"type": "NoSuchThing"} ] } ] }' > "$tmp/badcontent/scenes/main.scene.json"
 out=$("$game" --headless --frames 1 --data-dir "$tmp/d" --content "$tmp/badcontent" 2>&1)
 rc=$?

@@ -51,6 +51,7 @@ public:
         EngineSystems::RegisterTypes();
         ResourceLoaders::Register(GT_CONTENT_DIR, true);
         RegisterGameComponents();
+        if (const std::string e = LoadGameContent(GT_CONTENT_DIR); !e.empty()) ADD_FAILURE() << e;
         AdService::Reset();
         Time::Reset();
         Input::Reset();

@@ -107,7 +107,11 @@ TEST_P(BiomePurchase, DesertCostsFiveThousand) {
     d.Tap("Desert");
     EXPECT_EQ(d.Shown(kLevelMenu), c.bought);
     if (!c.bought) return;
+    // Browsing a world changes nothing until one of its levels is chosen.
+    EXPECT_EQ(d.Game().CurrentBiome(), "Earth");
+    d.Tap("1");
     EXPECT_EQ(d.Game().CurrentBiome(), "Desert");
+    EXPECT_EQ(d.Text(kLevelText), "Desert\nLevel 1");
 
     // Bought for good: the next launch opens it straight away.
     d.Launch();
@@ -174,19 +178,18 @@ TEST_F(TrapLevel, ALostRunShowsLevelFailedWithTheDistance) {
                 d.At(kFailed)->GetComponent<Animation>()->ClipTime("Level_Failed") > 0);
 }
 
-TEST_F(TrapLevel, MenuAfterALossKeepsTheLevelLabel) {
-    const std::string before = d.Text(kLevelText);
-    EXPECT_EQ(before, "Earth\nLevel 4");
+TEST_F(TrapLevel, MenuAfterALossShowsTheCurrentLevelInTheLabel) {
+    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 4");
     d.StartRun();
     d.LoseRun();
     ASSERT_TRUE(d.Shown(kFailed));
-    // Moved behind the label's back: only a refresh would show it.
+    // Moved behind the label's back: the menu names it all the same.
     d.Game().CurrentLevel(6);
     d.Tap("Menu");
     d.Seconds(0.5f);  // the menu slides back in
     EXPECT_FALSE(d.Shown(kFailed));
     EXPECT_TRUE(d.Shown(kMainMenu));
-    EXPECT_EQ(d.Text(kLevelText), before);
+    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 7");
 }
 
 TEST_F(UiScenario, AWonRunShowsLevelPassedTheStarsAndTheCoins) {

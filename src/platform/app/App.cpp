@@ -87,7 +87,7 @@ bool App::Start(std::string* error) {
     Audio::Use(audio_.get());
 
     if (options_.headless) {
-        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height);
+        backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height, options_.frameTime);
     } else {
         backend_ = CreateWindowBackend(options_, error);
         if (!backend_) return false;
@@ -99,6 +99,10 @@ bool App::Start(std::string* error) {
     EngineSystems::RegisterTypes();
     ResourceLoaders::Register(paths_.contentDir, options_.headless);
     if (hooks_.registerTypes) hooks_.registerTypes();
+    if (hooks_.loadContent) {
+        *error = hooks_.loadContent(paths_.contentDir);
+        if (!error->empty()) return false;
+    }
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
@@ -110,6 +114,7 @@ bool App::Start(std::string* error) {
     EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
     try {
+        scene_->SetDeferInactiveCopies(!options_.eagerScene);
         scene_->LoadFile(scenePath, paths_.contentDir);
     } catch (const ContentError& e) {
         *error = e.what();

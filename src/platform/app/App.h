@@ -28,6 +28,9 @@ class Backend;
 // state dump, the run state for scripts and a pilot for --autoplay.
 struct GameHooks {
     std::function<void()> registerTypes;
+    // Reads the game's own content tables before the scene loads; a message
+    // instead of "" stops the start-up with it.
+    std::function<std::string(const std::string& contentDir)> loadContent;
     std::function<void(nlohmann::json& dump)> fillDump;
     std::function<std::optional<bool>()> isPlaying;
     std::function<void()> autopilotFrame;  // called at the start of each frame with --autoplay

@@ -23,9 +23,9 @@ public:
 
 class HeadlessBackend final : public Backend {
 public:
-    HeadlessBackend(int w, int h) : w_(w), h_(h) {}
+    HeadlessBackend(int w, int h, float frameTime = 1.0f / 60.0f) : w_(w), h_(h), frameTime_(frameTime) {}
     bool PollEvents() override { return true; }
-    float FrameTime() override { return 1.0f / 60.0f; }
+    float FrameTime() override { return frameTime_; }
     void Render(Scene&) override {}
     bool Screenshot(const std::string&, std::string* error) override {
         *error = "headless runs have no renderer; run without --headless (SDL_VIDEODRIVER=offscreen needs no display)";
@@ -36,4 +36,5 @@ public:
 
 private:
     int w_, h_;
+    float frameTime_;
 };

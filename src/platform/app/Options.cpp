@@ -19,7 +19,9 @@ const char* Options::Usage() {
            "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
            "  --stats              print start-up time, frame times and peak memory at exit\n"
            "  --size WxH           window (or offscreen) size in pixels\n"
-           "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n";
+           "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
+           "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
+           "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n";
 }
 
 namespace {
@@ -47,11 +49,13 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.autoplay = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--eager-scene") {
+            o.eagerScene = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
-                   a == "--size" || a == "--level") {
+                   a == "--size" || a == "--level" || a == "--frame-time") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -74,6 +78,12 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 long n;
                 if (!ParseLong(v, n) || n < 0) return "--frames takes a count, not '" + std::string(v) + "'";
                 o.frames = n;
+            } else if (a == "--frame-time") {
+                char* end = nullptr;
+                const float s = std::strtof(v, &end);
+                if (end == v || *end || !(s > 0.0f && s <= 0.1f))
+                    return "--frame-time takes seconds above 0 and at most 0.1, not '" + std::string(v) + "'";
+                o.frameTime = s;
             } else if (a == "--size") {
                 int w = 0, h = 0;
                 if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)

@@ -18,8 +18,10 @@ struct Options {
     std::string ads;
     std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
     bool stats = false;
+    bool eagerScene = false;  // build every inactive template copy at start, for comparisons
     bool help = false;
     int width = 540, height = 960;
+    float frameTime = 1.0f / 60.0f;  // seconds per headless frame
 
     // Returns an error message, or empty on success.
     static std::string Parse(int argc, char** argv, Options& out);

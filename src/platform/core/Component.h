@@ -37,8 +37,10 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
+    // A type without its own frame or step hook lands here once, and the
+    // scene then leaves it out of that pass for good.
+    virtual void OnFrame() { noFrameHook_ = true; }
+    virtual void OnPhysicsStep() { noStepHook_ = true; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnDisable() {}
@@ -54,5 +56,9 @@ private:
     bool created_ = false;
     bool enabled_ = false;
     bool started_ = false;
-    bool listed_ = false;  // in the scene's list of enabled components
+    // Cached for the frame and step passes: enabled, and its object neither
+    // inactive nor on its way out.
+    bool runs_ = false;
+    bool inFrameList_ = false, inStepList_ = false;
+    bool noFrameHook_ = false, noStepHook_ = false;
 };

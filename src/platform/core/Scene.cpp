@@ -30,6 +30,8 @@ void Scene::LoadJson(const nlohmann::json& doc, const std::string& fileName, con
     SceneLoader(*this).LoadJson(doc, fileName, templatesDir);
 }
 
+void Scene::BuildPlaceholder(SceneObject& o) { SceneLoader(*this).BuildPlaceholder(o); }
+
 Template Scene::LoadTemplate(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
@@ -127,10 +129,9 @@ void Scene::RunEnable(std::vector<Component*>& comps) {
             if (!r || !c->owner_->ActiveInHierarchy()) continue;
         }
         c->enabled_ = true;
-        if (!c->listed_) {
-            c->listed_ = true;
-            active_.push_back(r);
-        }
+        c->runs_ = true;
+        List(frameHooks_, *c);
+        List(stepHooks_, *c);
         c->OnEnable();
         if (!c->started_) pendingStart_.push_back(r);
     }
@@ -143,6 +144,7 @@ void Scene::RunDisable(std::vector<Component*>& comps) {
         owners.insert(c->owner_);
         if (!c->enabled_) continue;
         c->enabled_ = false;
+        c->runs_ = false;
         c->OnDisable();
     }
     for (const SceneObject* o : owners) KillRoutinesOf(o);
@@ -171,41 +173,50 @@ void Scene::RunStarts() {
     pendingStart_ = std::move(keep);
 }
 
+void Scene::List(HookList& list, Component& c) {
+    if (c.*list.listed || c.*list.missing) return;
+    c.*list.listed = true;
+    list.items.push_back(&c);
+}
+
 template <class Fn>
-void Scene::ForEachActive(Fn fn) {
-    // Drop what was disabled or destroyed since the last pass.
+void Scene::RunHooks(HookList& list, Fn fn) {
+    // Components enabled during the pass are appended and wait for the next
+    // one; entries are only dropped after the pass, so indices stay put.
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = list.items[i]; c->runs_) fn(*c);
+    Unlist(list);
+}
+
+// Drops what stopped running or has no such hook. What is on its way out
+// stopped running when it was marked, so a flush leaves nothing dead here.
+void Scene::Unlist(HookList& list) {
     size_t kept = 0;
-    for (auto& r : active_) {
-        Component* c = r.Get();
-        if (c && c->enabled_)
-            active_[kept++] = r;
-        else if (c)
-            c->listed_ = false;
+    for (Component* c : list.items) {
+        if (c->runs_ && !(c->*list.missing))
+            list.items[kept++] = c;
+        else
+            c->*list.listed = false;
     }
-    active_.resize(kept);
-    // A snapshot: components enabled during the pass wait for the next one.
-    // The buffer is kept between passes so a frame allocates nothing here.
-    std::vector<Ref<Component>> comps;
-    comps.swap(scratch_);
-    comps.assign(active_.begin(), active_.end());
-    for (auto& r : comps)
-        if (Component* c = r.Get(); c && c->IsActive()) fn(*c);
-    comps.swap(scratch_);
+    list.items.resize(kept);
 }
 
 void Scene::RunPhysicsStep() {
-    ForEachActive([](Component& c) { c.OnPhysicsStep(); });
+    RunHooks(stepHooks_, [](Component& c) { c.OnPhysicsStep(); });
 }
 
 void Scene::RunFrame() {
-    ForEachActive([](Component& c) { c.OnFrame(); });
+    RunHooks(frameHooks_, [](Component& c) { c.OnFrame(); });
 }
 
 // ---- destruction ----------------------------------------------------------
 
 void Scene::MarkDestroyed(SceneObject* o) {
     o->pendingDestroy_ = true;
+    for (auto& c : o->components_) c->runs_ = false;
     KillRoutinesOf(o);
+    for (auto& [type, system] : systems_) system->OnObjectDestroyed(*o);
     for (SceneObject* c : o->GetTransform().Children()) MarkDestroyed(c);
 }
 
@@ -233,6 +244,7 @@ void Scene::FlushDestroyed() {
             for (auto& c : o->components_) {
                 if (c->enabled_) {
                     c->enabled_ = false;
+                    c->runs_ = false;
                     c->OnDisable();
                 }
             }
@@ -251,6 +263,9 @@ void Scene::FlushDestroyed() {
                 auto& v = tagged_[o->Tag()];
                 v.erase(std::remove(v.begin(), v.end(), o), v.end());
             }
+        // The hook lists hold plain pointers: nothing dead may stay in them.
+        Unlist(frameHooks_);
+        Unlist(stepHooks_);
         std::set<SceneObject*> dead(all.begin(), all.end());
         std::vector<std::unique_ptr<SceneObject>> doomed;
         auto it = std::stable_partition(objects_.begin(), objects_.end(),

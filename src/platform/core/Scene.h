@@ -19,6 +19,9 @@
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // The object was just marked for destruction; it is removed at the end
+    // of the frame, but a system can let go of it at once.
+    virtual void OnObjectDestroyed(SceneObject&) {}
 };
 
 class Scene {
@@ -34,6 +37,9 @@ public:
     // Loading. Throws ContentError naming the file, object and field.
     void LoadFile(const std::string& path, const std::string& templatesDir);
     void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir = "");
+    // Whether copies of templates that a scene file places inactive are left
+    // as placeholders until first activated (the default), or built at once.
+    void SetDeferInactiveCopies(bool on) { deferInactiveCopies_ = on; }
     // Template files by name ("prefabs/Earth/Level_1"), cached.
     Template LoadTemplate(const std::string& name);
     const std::string& TemplatesDir() const { return templatesDir_; }
@@ -79,6 +85,7 @@ public:
     void RunDisable(std::vector<Component*>& comps);
     void OnComponentAdded(Component& c);
     void OnTagChanged(SceneObject& o, const std::string& before);
+    void BuildPlaceholder(SceneObject& o);
     uint64_t NextSequence() { return ++sequence_; }
 
 private:
@@ -92,21 +99,30 @@ private:
     void KillRoutinesOf(const SceneObject* obj);
     SceneObject* Adopt(std::unique_ptr<SceneObject> o);
     void MarkDestroyed(SceneObject* o);
+    // A component with a hook of this kind, in the order they were enabled.
+    struct HookList {
+        std::vector<Component*> items;
+        bool Component::*listed;
+        bool Component::*missing;
+    };
+    void List(HookList& list, Component& c);
     template <class Fn>
-    void ForEachActive(Fn fn);
+    void RunHooks(HookList& list, Fn fn);
+    void Unlist(HookList& list);
 
     static inline Scene* current_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Ref<Component>> pendingStart_;
-    std::vector<Ref<Component>> scratch_;
-    // Enabled components in the order they were enabled, so a frame visits
-    // only what runs, not every object of every inactive planet.
-    std::vector<Ref<Component>> active_;
+    // Enabled components with a frame or a step hook, so a pass visits only
+    // what runs and reads one cached flag for each.
+    HookList frameHooks_{{}, &Component::inFrameList_, &Component::noFrameHook_};
+    HookList stepHooks_{{}, &Component::inStepList_, &Component::noStepHook_};
     std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> incoming_;
     int building_ = 0;  // while > 0, activation changes run no hooks
+    bool deferInactiveCopies_ = true;
     uint64_t sequence_ = 0;
     uint64_t componentSerial_ = 0;
     std::string templatesDir_;

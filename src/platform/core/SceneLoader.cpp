@@ -59,6 +59,7 @@ void SceneLoader::LoadDoc(const std::shared_ptr<const nlohmann::json>& docPtr, c
     Scope scope;
     std::vector<std::function<void()>> fixups;
     ++scene_.building_;
+    deferring_ = true;
     try {
         // A scene may be split into parts: "include" lists files (relative to
         // the content directory) whose objects join this scene, in order.
@@ -134,8 +135,14 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         auto merged = std::make_shared<nlohmann::json>(t.Desc()->node);
         for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
             if (it.key() != "prefab" && it.key() != "id") (*merged)[it.key()] = it.value();
-        // The copy's own references resolve inside it.
+        // The copy's own references resolve inside it. A copy the scene file
+        // places inactive stays a bare placeholder (name, tag, pose) until it
+        // is first activated: a scene with a planet per level then holds only
+        // the one in play.
         Scope& inner = scopes_.emplace_back();
+        const bool placeholder = deferring_ && scene_.deferInactiveCopies_ && merged->contains("active") &&
+                                 (*merged)["active"].is_boolean() && !(*merged)["active"].get<bool>();
+        shell_ = placeholder;
         SceneObject* o = Build(merged, *merged, t.Desc()->file, parent, inner, fixups, parentPath);
         inner.root = o;
         if (nodeIn.contains("id")) {
@@ -205,6 +212,24 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
     }
     o->SetDesc(std::make_shared<ObjectDesc>(doc, node, file));
 
+    if (shell_) {
+        shell_ = false;
+        o->unbuilt_ = true;
+        return o;
+    }
+    BuildContents(*o, doc, node, file, scope, fixups, path);
+    return o;
+}
+
+void SceneLoader::BuildContents(SceneObject& object, const std::shared_ptr<const nlohmann::json>& doc,
+                                const nlohmann::json& node, const std::string& file, Scope& scope,
+                                std::vector<std::function<void()>>& fixups, const std::string& path) {
+    SceneObject* o = &object;
+    Transform& tr = o->GetTransform();
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.object = path;
+    ctx.fixups = &fixups;
     Scope* sc = &scope;
     SceneLoader* self = this;
     ctx.resolve = [self, sc, ctx](const std::string& ref) { return self->Resolve(ref, *sc, ctx); };
@@ -233,7 +258,29 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         if (!node["children"].is_array()) ctx.Fail("\"children\" must be an array");
         for (const auto& ch : node["children"]) Build(doc, ch, file, &tr, scope, fixups, path);
     }
-    return o;
+}
+
+bool SceneLoader::BuildPlaceholder(SceneObject& o) {
+    if (!o.unbuilt_) return true;
+    o.unbuilt_ = false;
+    const ObjectDesc& desc = *o.Desc();
+    std::string path = o.Name();
+    for (Transform* p = o.GetTransform().Parent(); p; p = p->Parent()) path = p->Owner()->Name() + "/" + path;
+    Scope& inner = scopes_.emplace_back();
+    inner.root = &o;
+    if (desc.node.contains("id") && desc.node["id"].is_string()) inner.ids[desc.node["id"].get<std::string>()] = &o;
+    std::vector<std::function<void()>> fixups;
+    ++scene_.building_;
+    try {
+        BuildContents(o, desc.doc, desc.node, desc.file, inner, fixups, path);
+        for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
+    } catch (const ContentError& e) {
+        --scene_.building_;
+        Log::Error(e.what());
+        return false;
+    }
+    --scene_.building_;
+    return true;
 }
 
 SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx) {

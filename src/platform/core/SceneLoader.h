@@ -20,6 +20,9 @@ public:
     Template ReadTemplate(const std::string& name);
     SceneObject* Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
                              Transform* parent);
+    // Builds the components and children of a placeholder left by the scene
+    // file; false (with the error logged) when its content is broken.
+    bool BuildPlaceholder(SceneObject& object);
 
 private:
     struct Scope {
@@ -29,10 +32,15 @@ private:
     SceneObject* Build(const std::shared_ptr<const nlohmann::json>& doc, const nlohmann::json& node,
                        const std::string& file, Transform* parent, Scope& scope,
                        std::vector<std::function<void()>>& fixups, const std::string& parentPath);
+    void BuildContents(SceneObject& object, const std::shared_ptr<const nlohmann::json>& doc,
+                       const nlohmann::json& node, const std::string& file, Scope& scope,
+                       std::vector<std::function<void()>>& fixups, const std::string& path);
     SceneObject* Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx);
     void Activate(const std::vector<SceneObject*>& built);
 
     Scene& scene_;
     std::vector<SceneObject*> built_;
+    bool deferring_ = false;  // loading a scene file: inactive template copies wait
+    bool shell_ = false;      // the object being built is such a placeholder
     std::list<Scope> scopes_;  // stable addresses: references resolve after building
 };

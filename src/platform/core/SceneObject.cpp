@@ -36,6 +36,7 @@ void SceneObject::SetTag(std::string t) {
 
 void SceneObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
+    if (on && unbuilt_) scene_->BuildPlaceholder(*this);
     activeSelf_ = on;
     std::vector<Component*> enabling, disabling;
     RefreshActive(enabling, disabling);

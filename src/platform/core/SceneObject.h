@@ -29,6 +29,9 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy_ && !pendingDestroy_; }
     void SetActive(bool on);
     bool PendingDestroy() const { return pendingDestroy_; }
+    // A placeholder the scene file left for an inactive template copy: its
+    // components and children are built when it is first activated.
+    bool Unbuilt() const { return unbuilt_; }
 
     // Components. Adding one to an active object runs its creation at once.
     template <class T>
@@ -67,6 +70,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    bool unbuilt_ = false;
     uint64_t sequence_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -74,6 +74,11 @@ void PhysicsSystem::Remove(Collider& c) {
     Erase(colliders_, &c);
 }
 
+void PhysicsSystem::OnObjectDestroyed(SceneObject& o) {
+    for (Collider* c : o.GetComponents<Collider>()) Remove(*c);
+    if (RigidBody* rb = o.GetComponent<RigidBody>()) Remove(*rb);
+}
+
 void PhysicsSystem::Update(Collider& c) {
     if (!c.id_) return;
     world_.SetColliderEnabled(c.id_, c.Enabled());
@@ -122,7 +127,10 @@ void PhysicsSystem::Step(float dt) {
 void PhysicsSystem::Deliver(const ContactEvent& e) {
     Ref<Collider> a(Unpack(e.userIdA));
     Ref<Collider> b(Unpack(e.userIdB));
-    if (!a || !b) return;
+    // A handler earlier in this step may have destroyed, deactivated or
+    // switched off one side: then the contact no longer happens.
+    auto live = [](const Ref<Collider>& c) { return c && c->id_ && c->Enabled() && c->Owner().ActiveInHierarchy(); };
+    if (!live(a) || !live(b)) return;
     auto send = [&](Collider& self, Collider& other, const std::vector<ContactPoint>& contacts) {
         // Handlers see components as they are now; one may deactivate another.
         std::vector<Ref<Component>> comps;
@@ -142,5 +150,5 @@ void PhysicsSystem::Deliver(const ContactEvent& e) {
         }
     };
     send(*a, *b, e.contacts);
-    if (a && b) send(*b, *a, e.ContactsForB());
+    if (live(a) && live(b)) send(*b, *a, e.ContactsForB());
 }

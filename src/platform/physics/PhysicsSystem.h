@@ -22,6 +22,9 @@ public:
     void Add(Collider& c);
     void Remove(Collider& c);
     void Update(Collider& c);  // enabled or trigger flag changed
+    // An object on its way out leaves the world at once, so it takes part in
+    // no contact of the rest of the frame.
+    void OnObjectDestroyed(SceneObject& o) override;
 
     // One fixed step: transforms to the world, Bullet, the world back to the
     // transforms, then the contact callbacks.
