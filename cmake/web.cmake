@@ -20,6 +20,10 @@ set(GT_SKIP_TOOLS "${web_tool_dirs}" CACHE STRING "" FORCE)
 # this older clang's extra warnings stay warnings here.
 set(GT_WARN -Wall -Wextra)
 
+# -O2: nearly -O3's speed in the browser, and a quicker build.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 # libc++ of this Emscripten has its coroutines under <experimental/coroutine>.
 set(web_flags "-fexceptions -Wno-deprecated-experimental-coroutine")
 set(CMAKE_C_FLAGS "${CMAKE_C_FLAGS} ${web_flags}")
@@ -48,6 +52,9 @@ file(GLOB_RECURSE bullet_srcs
   ${GT_WEB_DEPS}/bullet/src/LinearMath/*.cpp
   ${GT_WEB_DEPS}/bullet/src/BulletCollision/*.cpp
   ${GT_WEB_DEPS}/bullet/src/BulletDynamics/*.cpp)
+# Rigid bodies only: the parts for multibodies, vehicles, characters and
+# concave-concave meshes are left out, which halves Bullet's build.
+list(FILTER bullet_srcs EXCLUDE REGEX "/(Gimpact|Featherstone|MLCPSolvers|Vehicle|Character)/")
 add_library(bullet STATIC ${bullet_srcs})
 target_include_directories(bullet SYSTEM PUBLIC ${GT_WEB_DEPS}/bullet/src)
 target_compile_options(bullet PRIVATE -w)
