@@ -155,6 +155,14 @@ async function shot(page, name) {
 
     // Progress in the browser: after the save reaches IndexedDB, a reload brings it back.
     await page.waitForFunction(() => !Module.gtWeb.saving && Module.gtWeb.savedCount > 0, { timeout: 20000 });
+    // The simulated advertisement covers the page as it covers a phone.
+    if (won) {
+      await tap(page, 'Double Coins');
+      await until(page, 'the advertisement overlay', (s) => s.ads && s.ads.overlay, 20000);
+      await sleep(500);
+      await shot(page, 'web_ad.png');
+      check(true, 'the advertisement overlay is shown in the page');
+    }
     figures.reloadFirstPictureMs = await load(page, true);
     await sleep(1500);
     const back = await state(page);
@@ -168,6 +176,21 @@ async function shot(page, name) {
 
     check(back.problems.length === 0, 'the game logged no warnings or errors' + (back.problems.length ? ': ' + back.problems.join(' | ') : ''));
     check(problems.length === 0, 'the console shows no errors' + (problems.length ? ': ' + problems.join(' | ') : ''));
+
+    // A damaged store in the browser: the world's lock file is garbage. As on
+    // the desktop the file is kept aside, the rest of the progress loads, and
+    // the game starts. (The error it logs is expected here.)
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      FS.writeFile('/data/EarthLock.save', new Uint8Array([0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0, 0, 0, 0, 0, 9]));
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }));
+    await load(page, true);
+    await sleep(1500);
+    const damaged = await state(page);
+    const kept = await page.evaluate(() => FS.readdir('/data').filter((n) => n.startsWith('EarthLock.save.damaged')));
+    check(damaged.active.includes('Main Menu'), 'with a damaged save file in the browser the game still starts');
+    check(kept.length === 1, 'the damaged file is kept aside (' + kept.join(', ') + ')');
+    check(parseInt(damaged.labels['Coin Text'], 10) === coinsAfter, 'the coins are untouched by the damaged save file');
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
