@@ -1,109 +1,84 @@
 #include "game/Autopilot.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "common/Worlds.h"
 #include "game/GameManager.h"
+#include "game/Pilot.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/screen/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
-constexpr int kFinger = 7;  // apart from the mouse and scripts
-enum class State { Idle, Tapping, Steering };
+constexpr int kFinger = 8;  // apart from the mouse, scripts and the steering finger
+constexpr int kCheckFrames = 60;  // look again whether the plan still wins, once a second
+enum class State { Idle, Tapping };
 State g_state = State::Idle;
-glm::vec2 g_finger{0};
+glm::vec2 g_tap{0};
 int g_cooldown = 0;
 
-void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
-    for (SceneObject* c : o.GetTransform().Children()) {
-        if (!c->ActiveInHierarchy()) continue;
-        const std::string& t = c->Tag();
-        if (t == "Obstacle" || t == "Trap" || t == "Water" || t == "Coin" || t == "Hole") out.push_back(c);
-        Collect(*c, out);
-    }
-}
+// The run being played.
+bool g_planned = false;
+Pilot::Plan g_plan;
+RunOutcome g_expect;
+int g_frame = 0;
+Steering g_steer;
 }  // namespace
 
 bool Autopilot::Tap(Scene& scene, const std::string& name) {
     Button* b = scene.System<UiSystem>().FindButton(name);
     RectTransform* rt = b ? b->GetComponent<RectTransform>() : nullptr;
     if (!rt) return false;
-    g_finger = rt->ScreenRect().Center();
-    Input::FingerDown(kFinger, g_finger);
+    g_tap = rt->ScreenRect().Center();
+    Input::FingerDown(kFinger, g_tap);
     g_state = State::Tapping;
     return true;
 }
 
-float Autopilot::SteerFor(Scene& scene) {
-    SceneObject* planet = scene.FindWithTag("Planet");
-    SceneObject* ball = scene.Find("Player");
-    if (!planet || !ball) return 0;
-    const Transform& bt = ball->GetTransform();
-    const glm::vec3 centre = planet->GetTransform().Position();
-    const glm::vec3 b = bt.Position() - centre;
-    const glm::vec3 fwd = bt.Forward(), right = bt.Right();
-    std::vector<SceneObject*> things;
-    Collect(*planet, things);
-    float pull = 0;  // sum of wishes to move the lateral offset, in units
-    float best = 1e9f;
-    for (SceneObject* o : things) {
-        const glm::vec3 p = o->GetTransform().Position() - centre;
-        const float ahead = glm::dot(p - b, fwd);
-        const float lateral = glm::dot(p - b, right);
-        if (ahead < -0.3f || ahead > 9.0f) continue;
-        // How the lateral offset changes as the planet turns about world Y.
-        const float dl = glm::dot(glm::vec3(p.z, 0, -p.x), right);
-        if (std::abs(dl) < 1e-3f) continue;
-        const std::string& tag = o->Tag();
-        const float nearness = 1.0f / (1.0f + ahead * 0.5f);
-        if (tag == "Hole" || tag == "Coin") {
-            const float w = (tag == "Hole" ? 3.0f : 0.8f) * nearness;
-            // Turn so the offset shrinks.
-            pull += -lateral / dl * w;
-            if (tag == "Hole") best = std::min(best, ahead);
-        } else if (std::abs(lateral) < 1.7f && ahead < 5.5f) {
-            const float side = lateral >= 0 ? 1.0f : -1.0f;
-            pull += side * (1.7f - std::abs(lateral)) / dl * 2.5f * nearness * (tag == "Obstacle" ? 0.8f : 1.4f);
-        }
+void Autopilot::Steer(Scene& scene, const FrameLoop& loop) {
+    const int jobs = Pilot::DefaultJobs();
+    const int step = g_frame / static_cast<int>(Pilot::kStep / Pilot::kFrame + 0.5f);
+    auto remaining = [&] {
+        return Pilot::Plan(g_plan.begin() + std::min<std::ptrdiff_t>(step, static_cast<std::ptrdiff_t>(g_plan.size())),
+                           g_plan.end());
+    };
+    bool plan = !g_planned;
+    if (g_planned && g_frame > 0 && g_frame % kCheckFrames == 0) {
+        // Frames in a window are not all 1/60 s long: the world may have
+        // drifted from the plan. Keep the plan while it still does as well.
+        const RunOutcome now = Pilot::TryAll(scene, loop, g_steer, {remaining()}, 1).front();
+        plan = !(now.won && now.stars >= g_expect.stars);
     }
-    return std::clamp(pull * 6.0f, -14.0f, 14.0f);
+    if (plan) {
+        GameManager* gm = GameManager::Instance();
+        const uint64_t seed = gm ? static_cast<uint64_t>(Worlds::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
+        g_plan = Pilot::Search(scene, loop, g_steer, seed, jobs, &g_expect);
+        g_frame = 0;
+        g_planned = true;
+    }
+    const size_t s = static_cast<size_t>(g_frame / static_cast<int>(Pilot::kStep / Pilot::kFrame + 0.5f));
+    g_steer.Apply(s < g_plan.size() ? g_plan[s] : 0.0f);
+    ++g_frame;
 }
 
-void Autopilot::Drive() {
-    Scene* scene = Scene::Current();
+void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     GameManager* gm = GameManager::Instance();
-    if (!scene || !gm) return;
+    if (!gm) return;
     if (g_state == State::Tapping) {
-        Input::FingerUp(kFinger, g_finger);
+        Input::FingerUp(kFinger, g_tap);
         g_state = State::Idle;
         g_cooldown = 20;
         return;
     }
     if (gm->IsPlaying()) {
-        const float dx = SteerFor(*scene);
-        if (g_state != State::Steering) {
-            g_finger = glm::vec2(Screen::Width() * 0.5f, Screen::Height() * 0.35f);
-            Input::FingerDown(kFinger, g_finger);
-            g_state = State::Steering;
-            return;
-        }
-        g_finger.x += dx;
-        // Keep the finger on the screen: lift and put it back when it runs out.
-        if (g_finger.x < 20 || g_finger.x > Screen::Width() - 20) {
-            Input::FingerUp(kFinger, g_finger);
-            g_state = State::Idle;
-            return;
-        }
-        Input::FingerMove(kFinger, g_finger);
+        Steer(scene, loop);
         return;
     }
-    if (g_state == State::Steering) {
-        Input::FingerUp(kFinger, g_finger);
-        g_state = State::Idle;
+    if (g_planned) {
+        g_steer.Release();
+        g_planned = false;
         g_cooldown = 30;
         return;
     }
@@ -113,7 +88,7 @@ void Autopilot::Drive() {
     }
     // Between runs: the way on from whatever screen is up.
     for (const char* b : {"Got it", "Close", "Next", "Replay", "Play"})
-        if (Tap(*scene, b)) return;
+        if (Tap(scene, b)) return;
     // No buttons to press (no menus in this build): the key that starts the level.
     Input::PressKey(Key::A);
     g_cooldown = 100;

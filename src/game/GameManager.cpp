@@ -48,7 +48,7 @@ void GameManager::OnStart() {
     if (Prefs::HasKey(PrefKeys::WinCount))
         gameWinCount = Prefs::GetInt(PrefKeys::WinCount);
     else
-        Prefs::SetInt(PrefKeys::WinCount, gameWinCount);
+        Prefs::SetIntIfAbsent(PrefKeys::WinCount, gameWinCount);
 }
 
 void GameManager::LoadSkin() {
@@ -93,7 +93,7 @@ Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
     co_await WaitSeconds{0.5f};
     GameManager* gm = self.Get();
     if (!gm) co_return;
-    Prefs::SetFloat(PrefKeys::TotalDistance, Prefs::GetFloat(PrefKeys::TotalDistance) + distance);
+    Prefs::AddFloat(PrefKeys::TotalDistance, distance);
     if (gm->UI) gm->UI->GameOver();
     Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
     Prefs::SetInt(PrefKeys::LatestLevel, gm->currentLevel);
@@ -107,13 +107,15 @@ Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
     if (!gm) co_return;
     const int score = gm->CalculateScore(distance, coins);
     const int stars = gm->CalculateStar(distance, 1);
-    Prefs::SetFloat(PrefKeys::TotalDistance, Prefs::GetFloat(PrefKeys::TotalDistance) + distance);
-    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + coins);
+    Prefs::AddFloat(PrefKeys::TotalDistance, distance);
 
     DataStream* ds = DataStream::Instance();
     if (!ds) Log::Error("GameManager: no progress store; the level's result is not kept");
     const DataStream::Progress row = ds ? ds->ProgressOf(gm->currentBiome) : DataStream::Progress{};
     if (ds && !row) Log::Error("GameManager: no world '" + gm->currentBiome + "'; the level's result is not kept");
+    // The coins and the unlocked level are stored together, so a crash
+    // cannot keep one without the other.
+    bool credited = false;
     if (row) {
         const int level = gm->currentLevel;
         if (level < 0 || level > 8) {
@@ -126,9 +128,11 @@ Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
                 (*row.lock)[level + 1] = true;
                 gm->currentLevel = level + 1;
             }
-            ds->SaveWorldData(gm->currentBiome);
+            ds->SaveWithCoins(coins, [&] { ds->SaveWorldData(gm->currentBiome); });
+            credited = true;
         }
     }
+    if (!credited) Prefs::AddInt(PrefKeys::PlayerCoins, coins);
     Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
     Prefs::SetInt(PrefKeys::LatestLevel, gm->currentLevel);
     if (gm->CA && gm->CA->shiled && gm->CA->shiled->ActiveSelf()) gm->CA->DeactivateShield();
@@ -187,7 +191,7 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self) {
     // moving on or quitting during the count-up loses nothing, and the next
     // run's counter is never read or cleared by it.
     const int c = self && self->PC ? self->PC->Coin() : 0;
-    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) + c);
+    Prefs::AddInt(PrefKeys::PlayerCoins, c);
     if (self && self->PC) self->PC->Coin(0);
     co_await WaitSeconds{0.5f};
     if (!self) co_return;

@@ -115,7 +115,7 @@ GameHooks MakeGameHooks() {
         if (GameManager* gm = GameManager::Instance()) return gm->IsPlaying();
         return std::nullopt;
     };
-    h.autopilotFrame = [] { Autopilot::Drive(); };
+    h.autopilotFrame = [](Scene& scene, const FrameLoop& loop) { Autopilot::Drive(scene, loop); };
     h.startLevel = [](const std::string& biome, int level) {
         GameManager* gm = GameManager::Instance();
         if (!gm || Worlds::IndexOf(biome) < 0) return false;

@@ -101,17 +101,62 @@ void ClearInterruptedSaves(const std::string& path) {
     }
 }
 
-// Keeps a file the game cannot read, instead of overwriting it later.
-void KeepAside(const std::string& path) {
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> Unhex(const std::string& text) {
+    if (text.size() % 2) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return out;
+}
+
+// What an empty file of each kind is given: its own starting object, except
+// the lock files, which get the nine-false lock message.
+template <class T>
+T EmptyFileContent();
+template <>
+DataStream::LockArray EmptyFileContent() { return DataStream::LockArray{}; }
+template <>
+NetList<std::string> EmptyFileContent() { return StartingBiomes(); }
+template <>
+NetList<int32_t> EmptyFileContent() { return StartingSkins(); }
+}  // namespace
+
+// Keeps a file the game cannot read aside, instead of overwriting it later.
+// Where even that fails, the file is left alone and its progress lives in
+// memory for this session.
+void DataStream::KeepAside(const std::string& filename, const std::string& path) {
     std::string target = path + ".damaged";
     for (int n = 1; File::Exists(target) && n < 1000; ++n) target = path + ".damaged." + std::to_string(n);
-    std::string err;
-    if (File::Rename(path, target, &err))
+    std::string err = "every name for a kept copy is taken";
+    // Never over an earlier kept copy.
+    if (!File::Exists(target) && File::Rename(path, target, &err)) {
         Log::Error("kept the unreadable save file aside as " + target);
-    else
-        Log::Error("could not keep the unreadable save file aside: " + err);
+        return;
+    }
+    Log::Error("could not keep the unreadable save file aside (" + err + "); " + filename +
+               " is left as it is and this session's progress for it is kept in memory only");
+    untouchable_.insert(filename);
 }
-}  // namespace
 
 void DataStream::Describe(TypeInfo<DataStream>& t) { t.Order(20); }
 
@@ -141,6 +186,8 @@ bool DataStream::SaveWorldData(const std::string& world) {
 
 void DataStream::OnCreate() {
     if (!ClaimInstance(instance_, this)) return;
+    untouchable_.clear();
+    FinishInterruptedSaves();
     for (const World& w : Worlds::All()) ProgressOf(w.name).lock->fill(false);
     if (Progress first = ProgressOf(Worlds::FirstName())) (*first.lock)[0] = true;
     if (Prefs::GetInt(PrefKeys::FirstRun) != 0) {
@@ -149,11 +196,29 @@ void DataStream::OnCreate() {
         return;
     }
     Prefs::SetInt(PrefKeys::FirstRun, 1);
-    unlockedSkins.Add(0);
-    biomeLock.Add(Worlds::FirstName());
-    SaveBiomeData();
-    for (const World& w : Worlds::All()) SaveWorldData(w.name);
-    SaveSkins();
+    // "FirstRun" says nothing when the preferences were lost or damaged, so
+    // the files decide: the starting progress goes only where no file is.
+    // An existing file is read (or kept aside when it cannot be) and never
+    // replaced by starting progress.
+    bool kept = false;
+    for (const std::string& f : FileNames()) kept = kept || File::Exists(PathForDocumentsFile(f));
+    if (!kept) {
+        unlockedSkins.Add(0);
+        biomeLock.Add(Worlds::FirstName());
+        SaveBiomeData();
+        for (const World& w : Worlds::All()) SaveWorldData(w.name);
+        SaveSkins();
+        return;
+    }
+    Log::Warning("no record of an earlier launch, but save files are there: the progress in them was kept");
+    LoadLevelData();
+    LoadSkins();
+    // Only the files that are still absent get their starting object.
+    auto absent = [](const std::string& f) { return !File::Exists(PathForDocumentsFile(f)); };
+    if (absent(kBiomeFile)) SaveBiomeData();
+    for (const World& w : Worlds::All())
+        if (absent(w.saveFile)) SaveWorldData(w.name);
+    if (absent(kSkinsFile)) SaveSkins();
 }
 
 void DataStream::LoadLock(LockArray& field, const std::string& file, bool first) {
@@ -188,9 +253,62 @@ void DataStream::SaveCandyData() { SaveWorldData(NameOfField("candy")); }
 void DataStream::SaveRacingData() { SaveWorldData(NameOfField("racing")); }
 void DataStream::SaveSkins() { SerializeData(unlockedSkins, kSkinsFile); }
 
+bool DataStream::WriteSave(const std::string& filename, const std::vector<uint8_t>& bytes) {
+    const std::string path = PathForDocumentsFile(filename);
+    // Written beside the old file and renamed over it: a crash leaves the
+    // old or the new message, never a torn one.
+    ClearInterruptedSaves(path);
+    std::string err;
+    if (File::WriteAtomic(path, std::span<const uint8_t>(bytes), &err)) return true;
+    Log::Error("cannot save " + path + ": " + err);
+    return false;
+}
+
+int DataStream::SaveWithCoins(int coinsDelta, const std::function<void()>& saves) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    collecting_ = &files;
+    saves();
+    collecting_ = nullptr;
+    // The coins and the new bytes of every file go in one transaction; each
+    // file is then written and its waiting copy dropped.
+    Prefs::Begin();
+    const int coins = Prefs::AddInt(PrefKeys::PlayerCoins, coinsDelta);
+    for (const auto& [name, bytes] : files) Prefs::SetString(PrefKeys::PendingSave(name), Hex(bytes));
+    Prefs::Commit();
+    for (const auto& [name, bytes] : files)
+        if (WriteSave(name, bytes)) Prefs::DeleteKey(PrefKeys::PendingSave(name));
+    return coins;
+}
+
+// Saves whose coins were stored before a crash cut them short are written now,
+// before anything reads the files.
+void DataStream::FinishInterruptedSaves() {
+    for (const std::string& f : FileNames()) {
+        if (!Prefs::HasKey(PrefKeys::PendingSave(f))) continue;
+        const auto bytes = Unhex(Prefs::GetString(PrefKeys::PendingSave(f)));
+        bool valid = bytes && !bytes->empty();
+        if (valid) {
+            try {
+                ReadNrbf(std::span<const uint8_t>(*bytes));
+            } catch (const SerializationError&) {
+                valid = false;
+            }
+        }
+        if (!valid) {
+            Log::Error("the interrupted save of " + f + " cannot be finished: its record is damaged");
+            Prefs::DeleteKey(PrefKeys::PendingSave(f));
+            continue;
+        }
+        if (WriteSave(f, *bytes)) {
+            Log::Info("finished the save of " + f + " that a crash interrupted");
+            Prefs::DeleteKey(PrefKeys::PendingSave(f));
+        }
+    }
+}
+
 template <class T>
 void DataStream::SerializeData(const T& data, const std::string& filename) {
-    const std::string path = PathForDocumentsFile(filename);
+    if (untouchable_.count(filename)) return;  // said once, when the file could not be kept aside
     std::vector<uint8_t> bytes;
     try {
         bytes = Encode(data);
@@ -198,11 +316,11 @@ void DataStream::SerializeData(const T& data, const std::string& filename) {
         Log::Error(e.what());
         return;
     }
-    // Written beside the old file and renamed over it: a crash leaves the
-    // old or the new message, never a torn one.
-    ClearInterruptedSaves(path);
-    std::string err;
-    if (!File::WriteAtomic(path, std::span<const uint8_t>(bytes), &err)) Log::Error("cannot save " + path + ": " + err);
+    if (collecting_) {
+        collecting_->emplace_back(filename, std::move(bytes));
+        return;
+    }
+    WriteSave(filename, bytes);
 }
 
 template <class T>
@@ -213,31 +331,31 @@ std::optional<T> DataStream::DeserializeData(const std::string& filename) {
         return std::nullopt;
     }
     std::optional<T> result;
-    if (File::Length(path) == 0) {
-        // An empty file gets the all-false lock message.
-        SerializeData(LockArray{}, filename);
+    std::string err;
+    const auto bytes = File::ReadBytes(path, &err);
+    if (!bytes) {
+        // Unreadable (no permission, too large, not a regular file): kept
+        // aside like a malformed file, so the next save cannot overwrite it.
+        Log::Error("cannot read " + filename + ": " + err);
+        KeepAside(filename, path);
+    } else if (bytes->empty()) {
+        SerializeData(EmptyFileContent<T>(), filename);
     } else {
-        std::string err;
-        auto bytes = File::ReadBytes(path, &err);
-        if (!bytes) {
-            Log::Error("cannot read " + path + ": " + err);
-        } else {
-            bool damaged = false;
-            try {
-                NrbfValue v = ReadNrbf(std::span<const uint8_t>(*bytes));
-                if (!v.IsNull()) {
-                    result = Extract<T>(v);
-                    if (!result) {
-                        Log::Error(filename + " holds a " + NrbfValue::KindName(v.Kind()) + ", not the object expected");
-                        damaged = true;
-                    }
+        bool damaged = false;
+        try {
+            NrbfValue v = ReadNrbf(std::span<const uint8_t>(*bytes));
+            if (!v.IsNull()) {
+                result = Extract<T>(v);
+                if (!result) {
+                    Log::Error(filename + " holds a " + NrbfValue::KindName(v.Kind()) + ", not the object expected");
+                    damaged = true;
                 }
-            } catch (const SerializationError& e) {
-                Log::Error(e.what());
-                damaged = true;
             }
-            if (damaged) KeepAside(path);
+        } catch (const SerializationError& e) {
+            Log::Error(e.what());
+            damaged = true;
         }
+        if (damaged) KeepAside(filename, path);
     }
     Log::Info("file exists " + filename);
     return result;

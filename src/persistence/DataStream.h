@@ -3,9 +3,13 @@
 // in-memory scores and stars), owned skins. Eight save files in the binary
 // format .NET writes, one object each, beside the persistent data directory.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
@@ -66,6 +70,12 @@ public:
     void SaveRacingData();
     void SaveSkins();
 
+    // Adds coinsDelta to "PlayerCoins" and stores what the saves called by
+    // `saves` write as one change that a crash cannot split: after the next
+    // launch either the coins and every file changed, or none did. Gives the
+    // new coin total.
+    int SaveWithCoins(int coinsDelta, const std::function<void()>& saves);
+
     template <class T>
     static void SerializeData(const T& data, const std::string& filename);
     // None when the file is missing, empty or not a valid message of type T.
@@ -86,6 +96,14 @@ public:
 private:
     void OnCreate() override;
     void LoadLock(LockArray& field, const std::string& file, bool first);
+    static void KeepAside(const std::string& filename, const std::string& path);
+    static bool WriteSave(const std::string& filename, const std::vector<uint8_t>& bytes);
+    static void FinishInterruptedSaves();
+
+    // While set, saves are collected here instead of written (SaveWithCoins).
+    static inline std::vector<std::pair<std::string, std::vector<uint8_t>>>* collecting_ = nullptr;
+    // Files that could neither be read nor moved aside: never written over.
+    static inline std::set<std::string> untouchable_;
 
     struct Stored {
         LockArray lock{};

@@ -48,9 +48,9 @@ void ShopManager::SetButtonLabel(SceneObject* button, const std::string& text) {
 
 void ShopManager::OnEnable() {
     if (!loaded) LoadSkins();
-    if (!Prefs::HasKey(PrefKeys::CurrentSkin)) Prefs::SetInt(PrefKeys::CurrentSkin, 0);
+    Prefs::SetIntIfAbsent(PrefKeys::CurrentSkin, 0);
     if (SkinManager* sm = SkinManager::Instance()) sm->ChangeSkinPreview(Prefs::GetInt(PrefKeys::CurrentSkin));
-    if (!Prefs::HasKey(PrefKeys::PlayerCoins)) Prefs::SetInt(PrefKeys::PlayerCoins, 0);
+    Prefs::SetIntIfAbsent(PrefKeys::PlayerCoins, 0);
     playerCoin = Prefs::GetInt(PrefKeys::PlayerCoins);
     if (coinText) coinText->Text(std::to_string(playerCoin));
     if (preview) preview->SetActive(true);
@@ -158,9 +158,14 @@ void ShopManager::BuyItem(int id) {
         Log::Error("ShopManager: no skin with id " + std::to_string(id) + " to buy");
         return;
     }
-    playerCoin -= skin->Value();
-    Prefs::SetInt(PrefKeys::PlayerCoins, playerCoin);
-    if (SkinManager* sm = SkinManager::Instance()) sm->UnlockSkin(id);
+    DataStream* ds = DataStream::Instance();
+    if (!ds) {
+        Log::Error("ShopManager: no progress store; skin " + std::to_string(id) + " cannot be bought");
+        return;
+    }
+    // Paid and owned in one step that a crash cannot split.
+    ds->unlockedSkins.Add(id);
+    playerCoin = ds->SaveWithCoins(-skin->Value(), [ds] { ds->SaveSkins(); });
     if (coinText) coinText->Text(std::to_string(playerCoin));
 }
 

@@ -106,7 +106,14 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
     if (it == table.end()) return;
     const Row& row = *it;
     if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) return;
-    Prefs::SetInt(PrefKeys::PlayerCoins, Prefs::GetInt(PrefKeys::PlayerCoins) - row.price);
+    DataStream* ds = DataStream::Instance();
+    if (!ds) {
+        Log::Error("LevelUnlocker: no progress store; " + biome + " cannot be bought");
+        return;
+    }
+    // Paid and owned in one step that a crash cannot split.
+    ds->biomeLock.Add(biome);
+    ds->SaveWithCoins(-row.price, [ds] { ds->SaveBiomeData(); });
     Button* b = row.button->Get();
     if (b) {
         ShowUnlocked(*b, *row.unlocked);
@@ -115,12 +122,6 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
         b->OnClick().AddListener([self, biome] {
             if (self && self->GUIM) self->GUIM->SelectBiome(biome);
         });
-    }
-    if (DataStream* ds = DataStream::Instance()) {
-        ds->biomeLock.Add(biome);
-        ds->SaveBiomeData();
-    } else {
-        Log::Error("LevelUnlocker: no progress store; the purchase of " + biome + " is not saved");
     }
     if (GUIM) GUIM->UpdateCoin();
     if (SoundManager* s = SoundManager::Instance()) s->Play("Purchase");

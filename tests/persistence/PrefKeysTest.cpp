@@ -77,7 +77,10 @@ TEST(PrefKeys, EveryCallSiteInTheGameUsesTheKeysType) {
     }
     const std::filesystem::path src = std::filesystem::path(GT_TEST_DATA) / ".." / "src";
     ASSERT_TRUE(std::filesystem::is_directory(src));
-    const std::regex call(R"re(Prefs::(Get|Set)(Int|Float|String)\(\s*(PrefKeys::(\w+)|"([^"]*)"|[^,)]*))re");
+    // The journal of a save that belongs to a change of coins (PrefKeys::PendingSave).
+    byConstant["PendingSave"] = Type::String;
+    const std::regex call(
+        R"re(Prefs::(Get|Set|Add)(Int|Float|String)(?:IfAbsent)?\(\s*(PrefKeys::(\w+)|"([^"]*)"|[^,)]*))re");
     int sites = 0;
     for (const auto& dir : {"game", "gameplay", "persistence", "ui", "skins", "audio", "ads"}) {
         if (!std::filesystem::is_directory(src / dir)) continue;

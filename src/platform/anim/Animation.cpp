@@ -143,12 +143,20 @@ float Animation::ClipTime(const std::string& clip) const {
 
 void Animation::OnFrame() {
     const float dt = std::max(0.0f, Time::DeltaTime());
+    // A handler may play another clip and so reorder states_: work from a copy.
     std::vector<size_t> order;
+    order.swap(order_);
+    order.clear();
     for (size_t i = 0; i < states_.size(); ++i)
         if (states_[i].playing) order.push_back(i);
     // Higher layers are applied after lower ones, so they win where both animate.
     std::stable_sort(order.begin(), order.end(),
                      [this](size_t a, size_t b) { return states_[a].layer < states_[b].layer; });
+    struct GiveBack {
+        std::vector<size_t>& from;
+        std::vector<size_t>& to;
+        ~GiveBack() { to.swap(from); }
+    } giveBack{order, order_};
     for (size_t i : order) {
         if (!IsActive()) return;  // an event switched us off
         if (states_[i].playing) Advance(i, dt);

@@ -62,5 +62,6 @@ private:
     bool playAutomatically = true;
 
     std::vector<State> states_;
+    std::vector<size_t> order_;  // kept between frames: a frame allocates nothing
     bool built_ = false;
 };

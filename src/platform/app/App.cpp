@@ -217,7 +217,7 @@ int App::Run() {
             }
             if (st == Automation::Status::Quit || st == Automation::Status::Finished) break;
         }
-        if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame();
+        if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame(*scene_, loop_);
         const float dt = backend_->FrameTime();
         scriptClock_ += std::min(dt, Time::kMaxFrameTime);
         if (AdService::Get().Covering())

@@ -33,7 +33,9 @@ struct GameHooks {
     std::function<std::string(const std::string& contentDir)> loadContent;
     std::function<void(nlohmann::json& dump)> fillDump;
     std::function<std::optional<bool>()> isPlaying;
-    std::function<void()> autopilotFrame;  // called at the start of each frame with --autoplay
+    // Called at the start of each frame with --autoplay; the pilot may look
+    // ahead on copies of the scene and the frame loop.
+    std::function<void(Scene&, const FrameLoop&)> autopilotFrame;
     // --level BIOME:N: start a run of that level at once (screenshots, tries).
     std::function<bool(const std::string& biome, int level)> startLevel;
 };

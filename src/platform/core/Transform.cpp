@@ -44,32 +44,53 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? parent_->GetTransform().InverseTransformPoint(world) : world;
+    Changed();
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? parent_->GetTransform().Rotation() * localRotation_ : localRotation_;
+    UpdatePose();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const glm::quat w = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetTransform().Rotation()) * w) : w;
+    Changed();
 }
 
 glm::vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->GetTransform().LossyScale() * localScale_ : localScale_;
+    UpdatePose();
+    return worldScale_;
 }
 
 void Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
+    UpdatePose();
+    p = worldPosition_;
+    r = worldRotation_;
+    s = worldScale_;
+}
+
+void Transform::UpdatePose() const {
+    if (!poseStale_) return;
     if (!parent_) {
-        p = localPosition_;
-        r = localRotation_;
-        s = localScale_;
-        return;
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        const Transform& p = parent_->GetTransform();
+        p.UpdatePose();
+        worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
+        worldRotation_ = p.worldRotation_ * localRotation_;
+        worldScale_ = p.worldScale_ * localScale_;
     }
-    parent_->GetTransform().WorldPose(p, r, s);
-    p = p + r * (s * localPosition_);
-    r = r * localRotation_;
-    s = s * localScale_;
+    poseStale_ = false;
+}
+
+void Transform::Changed(bool force) {
+    if (poseStale_ && !force) return;
+    poseStale_ = true;
+    ++version_;
+    for (SceneObject* c : children_) c->GetTransform().Changed(force);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -150,5 +171,6 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                 ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    Changed(true);
     owner_->OnParentChanged();
 }

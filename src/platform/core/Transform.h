@@ -3,6 +3,7 @@
 // World space is left-handed: +X right, +Y up, +Z forward; angles in degrees.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,20 @@ public:
 
     // Local pose.
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
 
     // World pose.
     glm::vec3 Position() const;
@@ -31,7 +41,12 @@ public:
     glm::vec3 LossyScale() const;
     // Position, rotation and lossy scale in one walk up the hierarchy, for
     // code that needs all three every step (colliders following the planet).
+    // Kept from step to step and recomputed only after this transform or
+    // an ancestor changed.
     void WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
+    // Grows whenever the world pose may have changed: a consumer that pushes
+    // poses elsewhere (the physics world) skips what has not moved.
+    uint32_t PoseVersion() const { return version_; }
     glm::mat4 WorldMatrix() const;
 
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
@@ -68,10 +83,21 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    // Marks the cached world pose of this transform and its descendants
+    // stale. A stale transform's descendants are always stale too, so the
+    // walk stops where it finds one; `force` walks on regardless (a subtree
+    // that has just moved under a new parent).
+    void Changed(bool force = false);
+    void UpdatePose() const;
     SceneObject* owner_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable bool poseStale_ = true;
+    uint32_t version_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/io/File.h"
 
+#include "platform/io/CrashPoint.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,9 @@ std::string DirectoryOf(const std::string& path) {
 // some (proc files) claim a size of 0, so the cap is enforced while reading.
 template <typename Buffer>
 bool ReadAll(const std::string& path, Buffer& out, std::string* err, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO (or a device) for reading would otherwise
+    // wait for a writer before we ever get to look at what it is.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         SetErr(err, "cannot open " + path + ": " + Reason(errno));
         return false;
@@ -44,6 +48,8 @@ bool ReadAll(const std::string& path, Buffer& out, std::string* err, std::size_t
         ::close(fd);
         return false;
     }
+    // A regular file: plain blocking reads from here on.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit) {
         SetErr(err, path + " is too large (" + std::to_string(st.st_size) + " bytes, limit " +
                         std::to_string(limit) + ")");
@@ -155,6 +161,7 @@ bool File::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, 
         ::unlink(tmp.c_str());
         return false;
     }
+    CrashPoint::Reached();  // the new bytes are on disk beside the old file
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         SetErr(err, "cannot rename " + tmp + " to " + path + ": " + Reason(errno));
         ::unlink(tmp.c_str());
@@ -166,6 +173,7 @@ bool File::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, 
         ::fsync(dfd);
         ::close(dfd);
     }
+    CrashPoint::Reached();  // the new file is in place
     return true;
 }
 

@@ -39,7 +39,10 @@ void PhysicsSystem::Remove(RigidBody& rb) {
     if (!rb.body_) return;
     world_.RemoveBody(rb.body_);
     rb.body_ = {};
-    for (Collider* c : rb.Owner().GetComponents<Collider>()) c->attached_ = false;
+    for (Collider* c : rb.Owner().GetComponents<Collider>()) {
+        c->attached_ = false;
+        c->pushed_ = false;  // standalone again: its pose goes to the world afresh
+    }
     Erase(bodies_, &rb);
 }
 
@@ -63,6 +66,7 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.id_ = world_.CreateCollider(d);
     c.placed_ = true;
+    c.pushed_ = false;
     colliders_.emplace_back(&c);
 }
 
@@ -86,10 +90,14 @@ void PhysicsSystem::Update(Collider& c) {
 }
 
 void PhysicsSystem::Place(Collider& c, bool teleport) {
+    const Transform& t = c.GetTransform();
+    if (c.pushed_ && c.pushedVersion_ == t.PoseVersion()) return;
     glm::vec3 p, s;
     glm::quat r;
-    c.GetTransform().WorldPose(p, r, s);
+    t.WorldPose(p, r, s);
     world_.SetColliderPose(c.id_, p, r, s, teleport);
+    c.pushedVersion_ = t.PoseVersion();
+    c.pushed_ = true;
 }
 
 void PhysicsSystem::Step(float dt) {

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "platform/core/Log.h"
+#include "platform/io/CrashPoint.h"
 #include "platform/io/File.h"
 
 // Durability: the default rollback journal with synchronous=FULL. Each Set is
@@ -19,6 +21,24 @@ namespace {
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value)";
+
+bool IsBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+int SaturatingAdd(int a, int b) {
+    long long s = static_cast<long long>(a) + b;
+    if (s > INT_MAX) s = INT_MAX;
+    if (s < INT_MIN) s = INT_MIN;
+    return static_cast<int>(s);
+}
+
+// How long a locked file is waited for when the store opens, and at each
+// later attempt (a write in the middle of play must not stall a frame).
+constexpr int kOpenWaitMs = 2000;
+constexpr int kRetryWaitMs = 20;
+constexpr int kCloseWaitMs = 500;
 
 bool IsDamage(int code) {
     const int primary = code & 0xff;
@@ -118,6 +138,14 @@ void Preferences::Finalize() {
 }
 
 void Preferences::Close() {
+    if (!lockedPath_.empty()) {
+        TryFileAgain(kCloseWaitMs);
+        if (!lockedPath_.empty())
+            Log::Error("preferences: " + lockedPath_ + " stayed in use by another program; this session's changes are lost");
+    }
+    lockedPath_.clear();
+    pending_.clear();
+    depth_ = 0;
     Finalize();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -137,26 +165,47 @@ bool Preferences::Open(const std::string& path) {
     if (!dir.empty() && !File::MakeDirs(dir)) Log::Error("preferences: cannot create the folder " + dir);
 
     std::string why;
-    OpenResult r = OpenFile(path, &why);
+    OpenResult r;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // SQLite would open a FIFO and then wait forever for its first bytes.
+        r = OpenResult::Damaged;
+        why = "not a regular file";
+    } else {
+        r = OpenFile(path, &why, kOpenWaitMs);
+    }
     if (r == OpenResult::Damaged) {
-        Log::Error("preferences: " + path + " is damaged (" + why + "); moving it aside and starting afresh");
-        if (MoveAside(path)) {
-            r = OpenFile(path, &why);
+        std::string where;
+        if (MoveAside(path, &where)) {
+            r = OpenFile(path, &why, kOpenWaitMs);
+            if (r == OpenResult::Ok) {
+                Log::Error("preferences: " + path + " was damaged (" + why + "); it was moved to " + where +
+                           " and the preferences start afresh");
+                path_ = path;
+                return true;
+            }
         } else {
+            why += "; it could not be moved aside: " + where;
             r = OpenResult::Failed;
-            why = "the damaged file could not be moved aside";
         }
     }
     if (r == OpenResult::Ok) {
         path_ = path;
         return true;
     }
+    if (r == OpenResult::Busy) {
+        Log::Warning("preferences: " + path + " is in use by another program; this session's changes are kept in "
+                     "memory and written to it once it is free");
+        OpenMemory();
+        lockedPath_ = path;
+        return false;
+    }
     Log::Error("preferences: cannot use " + path + " (" + why + "); keeping them in memory for this session");
     OpenMemory();
     return false;
 }
 
-Preferences::OpenResult Preferences::OpenFile(const std::string& path, std::string* why) {
+Preferences::OpenResult Preferences::OpenFile(const std::string& path, std::string* why, int busyMs) {
     Finalize();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -170,7 +219,7 @@ Preferences::OpenResult Preferences::OpenFile(const std::string& path, std::stri
         return OpenResult::Failed;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, busyMs);
     OpenResult r = Prepare(why);
     if (r != OpenResult::Ok) {
         Finalize();
@@ -200,6 +249,7 @@ bool Preferences::OpenMemory() {
 Preferences::OpenResult Preferences::Prepare(std::string* why) {
     auto fail = [&](int code, const std::string& what) {
         *why = what + ": " + ErrorText(db_, code);
+        if (IsBusy(code)) return OpenResult::Busy;
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
 
@@ -301,18 +351,18 @@ Preferences::OpenResult Preferences::Prepare(std::string* why) {
     return OpenResult::Ok;
 }
 
-bool Preferences::MoveAside(const std::string& path) {
+bool Preferences::MoveAside(const std::string& path, std::string* where) {
     std::string target = path + ".damaged";
     for (int n = 1; File::Exists(target); ++n) {
         if (n > 999) {
-            Log::Error("preferences: too many damaged copies beside " + path);
+            *where = "too many damaged copies beside it";
             return false;
         }
         target = path + ".damaged." + std::to_string(n);
     }
     std::string err;
     if (!File::Rename(path, target, &err)) {
-        Log::Error("preferences: " + err);
+        *where = err;
         return false;
     }
     // A journal left by the damaged file would be played into the fresh one
@@ -320,8 +370,77 @@ bool Preferences::MoveAside(const std::string& path) {
     for (const char* side : {"-journal", "-wal", "-shm"}) {
         if (File::Exists(path + side)) File::Rename(path + side, target + side, nullptr);
     }
-    Log::Error("preferences: the damaged file was moved to " + target);
+    *where = target;
     return true;
+}
+
+void Preferences::Remember(const std::string& key, PendingKind kind, ValueType type, const Value& value) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        pending_.emplace(key, Pending{kind, type, value});
+        return;
+    }
+    Pending& p = it->second;
+    if (kind == PendingKind::IfAbsent) {
+        // A default given after a real change does not undo the change.
+        return;
+    }
+    if (kind == PendingKind::Add && p.kind == PendingKind::Add && p.type == type) {
+        if (type == ValueType::Int)
+            p.value = SaturatingAdd(std::get<int>(p.value), std::get<int>(value));
+        else
+            p.value = std::get<float>(p.value) + std::get<float>(value);
+        return;
+    }
+    if (kind == PendingKind::Add) {
+        // Added on top of a value this session set: the memory store holds the sum.
+        const Value now = type == ValueType::Int ? Value(GetInt(key)) : Value(GetFloat(key));
+        p = Pending{PendingKind::Set, type, now};
+        return;
+    }
+    p = Pending{kind, type, value};
+}
+
+void Preferences::ApplyPending() {
+    const auto pending = pending_;
+    const std::string locked = lockedPath_;
+    lockedPath_.clear();  // the writes below go straight to the store
+    Exec(db_, "BEGIN IMMEDIATE");
+    for (const auto& [key, p] : pending) {
+        switch (p.kind) {
+            case PendingKind::Set: Write(key, p.type, p.value); break;
+            case PendingKind::Delete: DeleteRow(key); break;
+            case PendingKind::IfAbsent:
+                if (!HasKey(key)) Write(key, p.type, p.value);
+                break;
+            case PendingKind::Add:
+                if (p.type == ValueType::Int)
+                    Write(key, p.type, SaturatingAdd(GetInt(key), std::get<int>(p.value)));
+                else
+                    Write(key, p.type, GetFloat(key) + std::get<float>(p.value));
+                break;
+        }
+    }
+    Exec(db_, "COMMIT");
+    lockedPath_ = locked;
+}
+
+void Preferences::TryFileAgain(int busyMs) {
+    if (lockedPath_.empty() || depth_ > 0) return;
+    std::string why;
+    if (OpenFile(lockedPath_, &why, busyMs) == OpenResult::Ok) {
+        sqlite3_busy_timeout(db_, kOpenWaitMs);
+        ApplyPending();
+        inMemory_ = false;
+        path_ = lockedPath_;
+        lockedPath_.clear();
+        pending_.clear();
+        Log::Info("preferences: " + path_ + " is free again; this session's changes were written to it");
+        return;
+    }
+    // Still locked: the memory store is rebuilt from what was remembered.
+    OpenMemory();
+    ApplyPending();
 }
 
 void Preferences::EnsureOpen() {
@@ -429,19 +548,86 @@ void Preferences::Write(const std::string& key, ValueType type, const Value& val
     }
     const int rc = ok ? sqlite3_step(upsert_) : SQLITE_TOOBIG;
     if (rc != SQLITE_DONE) Log::Error("preferences: cannot save '" + key + "': " + ErrorText(db_, rc));
+    if (depth_ == 0 && !inMemory_) CrashPoint::Reached();
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     // A new value starts a new story: a later mismatch on it is worth a warning again.
     warned_.erase(key);
 }
 
-void Preferences::SetInt(const std::string& key, int value) { Write(key, ValueType::Int, value); }
-void Preferences::SetFloat(const std::string& key, float value) { Write(key, ValueType::Float, value); }
+void Preferences::SetInt(const std::string& key, int value) {
+    Write(key, ValueType::Int, value);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Set, ValueType::Int, value);
+        TryFileAgain(kRetryWaitMs);
+    }
+}
+void Preferences::SetFloat(const std::string& key, float value) {
+    Write(key, ValueType::Float, value);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Set, ValueType::Float, value);
+        TryFileAgain(kRetryWaitMs);
+    }
+}
 void Preferences::SetString(const std::string& key, const std::string& value) {
     Write(key, ValueType::String, value);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Set, ValueType::String, value);
+        TryFileAgain(kRetryWaitMs);
+    }
 }
 
-void Preferences::DeleteKey(const std::string& key) {
+int Preferences::AddInt(const std::string& key, int delta) {
+    const int v = SaturatingAdd(GetInt(key), delta);
+    Write(key, ValueType::Int, v);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Add, ValueType::Int, delta);
+        TryFileAgain(kRetryWaitMs);
+    }
+    return v;
+}
+
+float Preferences::AddFloat(const std::string& key, float delta) {
+    const float v = GetFloat(key) + delta;
+    Write(key, ValueType::Float, v);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Add, ValueType::Float, delta);
+        TryFileAgain(kRetryWaitMs);
+    }
+    return v;
+}
+
+void Preferences::SetIntIfAbsent(const std::string& key, int value) {
+    if (HasKey(key)) return;
+    Write(key, ValueType::Int, value);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::IfAbsent, ValueType::Int, value);
+        TryFileAgain(kRetryWaitMs);
+    }
+}
+
+void Preferences::Begin() {
+    EnsureOpen();
+    if (depth_++ == 0 && db_) {
+        const int rc = Exec(db_, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) Log::Error("preferences: cannot start a transaction: " + ErrorText(db_, rc));
+    }
+}
+
+void Preferences::Commit() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0 && db_) {
+        const int rc = Exec(db_, "COMMIT");
+        if (rc != SQLITE_OK) {
+            Log::Error("preferences: cannot store the transaction: " + ErrorText(db_, rc));
+            Exec(db_, "ROLLBACK");
+        }
+        if (!inMemory_) CrashPoint::Reached();
+        TryFileAgain(kRetryWaitMs);
+    }
+}
+
+void Preferences::DeleteRow(const std::string& key) {
     EnsureOpen();
     if (!delete_) return;
     sqlite3_reset(delete_);
@@ -450,6 +636,15 @@ void Preferences::DeleteKey(const std::string& key) {
         if (rc != SQLITE_DONE) Log::Error("preferences: cannot delete '" + key + "': " + ErrorText(db_, rc));
     }
     sqlite3_reset(delete_);
+    if (depth_ == 0 && !inMemory_) CrashPoint::Reached();
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    DeleteRow(key);
+    if (WaitingForFile()) {
+        Remember(key, PendingKind::Delete, ValueType::Int, 0);
+        TryFileAgain(kRetryWaitMs);
+    }
 }
 
 std::vector<Preferences::Entry> Preferences::All() {

@@ -8,9 +8,17 @@
 // otherwise). A key read as another type than it was stored with gives the
 // default too, with one warning per key. Floats read back bit for bit.
 //
-// A damaged file is moved aside to prefs.sqlite.damaged (.damaged.1, .2, ...
-// if taken), logged as an error and replaced by an empty store; if no file can
-// be used at all the store lives in memory for the session.
+// A damaged file (or anything that is not a regular file) is moved aside to
+// prefs.sqlite.damaged (.damaged.1, .2, ... if taken) and replaced by an empty
+// store; if no file can be used at all the store lives in memory for the
+// session. Either way one line says what happened.
+//
+// A file locked by another program is waited for a little; then the session
+// runs from memory and every change is remembered as what it was (a value
+// set, an amount added, a value given only if absent). Each later write tries
+// the file again, as does Close: once it is free the changes are applied to
+// what the file holds, so amounts earned meanwhile add to the stored ones.
+#include <map>
 #include <set>
 #include <string>
 #include <variant>
@@ -55,6 +63,21 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
+    // Adds to a stored number (absent counts as 0) and returns the new value.
+    // Ints stop at the largest and the smallest int instead of wrapping.
+    int AddInt(const std::string& key, int delta);
+    float AddFloat(const std::string& key, float delta);
+    // Stores value only when key is absent.
+    void SetIntIfAbsent(const std::string& key, int value);
+
+    // Groups the writes between Begin and Commit into one transaction: after
+    // a crash either all of them are stored or none.
+    void Begin();
+    void Commit();
+
+    // True while the file is held by another program and changes wait in memory.
+    bool WaitingForFile() const { return !lockedPath_.empty(); }
+
     bool HasKey(const std::string& key);
     // Removes key; absent keys are fine.
     void DeleteKey(const std::string& key);
@@ -66,11 +89,11 @@ public:
     static const char* TypeName(ValueType type);
 
 private:
-    enum class OpenResult { Ok, Damaged, Failed };
-    OpenResult OpenFile(const std::string& path, std::string* why);
+    enum class OpenResult { Ok, Damaged, Busy, Failed };
+    OpenResult OpenFile(const std::string& path, std::string* why, int busyMs);
     bool OpenMemory();
     OpenResult Prepare(std::string* why);
-    bool MoveAside(const std::string& path);
+    bool MoveAside(const std::string& path, std::string* where);
     void EnsureOpen();
     void Finalize();
 
@@ -78,6 +101,18 @@ private:
     bool Lookup(const std::string& key);
     void Write(const std::string& key, ValueType type, const Value& value);
     void WarnOnce(const std::string& key, const std::string& text);
+
+    // A change made while the file was locked.
+    enum class PendingKind { Set, Add, IfAbsent, Delete };
+    struct Pending {
+        PendingKind kind;
+        ValueType type;
+        Value value;
+    };
+    void Remember(const std::string& key, PendingKind kind, ValueType type, const Value& value);
+    void ApplyPending();
+    void DeleteRow(const std::string& key);
+    void TryFileAgain(int busyMs);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -87,4 +122,7 @@ private:
     std::string path_;
     bool inMemory_ = false;
     std::set<std::string> warned_;
+    std::string lockedPath_;
+    std::map<std::string, Pending> pending_;
+    int depth_ = 0;
 };

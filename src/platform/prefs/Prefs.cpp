@@ -23,3 +23,17 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     if (Ready()) store_->SetString(key, value);
 }
 bool Prefs::HasKey(const std::string& key) { return Ready() && store_->HasKey(key); }
+int Prefs::AddInt(const std::string& key, int delta) { return Ready() ? store_->AddInt(key, delta) : delta; }
+float Prefs::AddFloat(const std::string& key, float delta) { return Ready() ? store_->AddFloat(key, delta) : delta; }
+void Prefs::SetIntIfAbsent(const std::string& key, int value) {
+    if (Ready()) store_->SetIntIfAbsent(key, value);
+}
+void Prefs::Begin() {
+    if (store_) store_->Begin();
+}
+void Prefs::Commit() {
+    if (store_) store_->Commit();
+}
+void Prefs::DeleteKey(const std::string& key) {
+    if (Ready()) store_->DeleteKey(key);
+}

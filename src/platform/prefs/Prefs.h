@@ -18,6 +18,14 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
+    // Saturating addition; gives the new value (the addition alone without a store).
+    static int AddInt(const std::string& key, int delta);
+    static float AddFloat(const std::string& key, float delta);
+    static void SetIntIfAbsent(const std::string& key, int value);
+    static void DeleteKey(const std::string& key);
+    // One transaction for the writes in between (see Preferences).
+    static void Begin();
+    static void Commit();
 
 private:
     static bool Ready();

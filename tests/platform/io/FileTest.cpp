@@ -190,3 +190,15 @@ TEST_F(FileTest, MakeDirsCreatesEveryLevelAndFailsThroughAFile) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(FileTest, ReadsOfAFifoFailAtOnceInsteadOfWaitingForAWriter) {
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ::alarm(30);  // a blocking open would hang here
+    std::string err;
+    EXPECT_FALSE(File::ReadBytes(fifo, &err));
+    ::alarm(0);
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+}
+}  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "../io/TempDir.h"
 #include "platform/io/File.h"
@@ -350,4 +351,61 @@ TEST_F(PreferencesTest, ReopeningAnotherPathSwitchesStores) {
     EXPECT_EQ(p.Path(), path);
 }
 
+}  // namespace
+
+namespace {
+struct AddCase {
+    int start, delta, expected;
+};
+class PreferencesAddTest : public PreferencesTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(PreferencesAddTest, IntAdditionsStopAtTheEndsInsteadOfWrapping) {
+    Preferences p;
+    ASSERT_TRUE(p.Open(path));
+    p.SetInt("coins", GetParam().start);
+    EXPECT_EQ(p.AddInt("coins", GetParam().delta), GetParam().expected);
+    EXPECT_EQ(p.GetInt("coins"), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Ends, PreferencesAddTest,
+                         ::testing::Values(AddCase{2147483600, 500, INT_MAX}, AddCase{INT_MAX, INT_MAX, INT_MAX},
+                                           AddCase{INT_MAX, 1, INT_MAX}, AddCase{100, -30, 70},
+                                           AddCase{INT_MIN + 5, -10, INT_MIN}, AddCase{0, 0, 0}));
+
+TEST_F(PreferencesTest, AdditionsAndDefaultsOnAbsentKeys) {
+    Preferences p;
+    ASSERT_TRUE(p.Open(path));
+    EXPECT_EQ(p.AddInt("coins", 7), 7);
+    EXPECT_FLOAT_EQ(p.AddFloat("distance", 2.5f), 2.5f);
+    p.SetIntIfAbsent("skin", 3);
+    p.SetIntIfAbsent("skin", 4);
+    EXPECT_EQ(p.GetInt("skin"), 3);
+}
+
+TEST_F(PreferencesTest, ATransactionIsStoredWholeOrNotAtAll) {
+    std::filesystem::create_directories(dir / "files");
+    Preferences p;
+    ASSERT_TRUE(p.Open(path));
+    p.Begin();
+    p.SetInt("a", 1);
+    p.SetInt("b", 2);
+    {
+        // Not visible to another reader before the commit.
+        RawDb raw(path);
+        EXPECT_TRUE(raw.Rows("SELECT key FROM prefs").empty());
+    }
+    p.Commit();
+    RawDb raw(path);
+    EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"), (std::vector<std::string>{"a|1", "b|2"}));
+}
+
+TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsMovedAsideWithoutWaiting) {
+    std::filesystem::create_directories(dir / "files");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    Preferences p;
+    EXPECT_TRUE(p.Open(path));
+    EXPECT_TRUE(std::filesystem::is_fifo(path + ".damaged"));
+    EXPECT_EQ(CountLog(LogLevel::Error, path + ".damaged"), 1) << "said once";
+    p.SetInt("x", 1);
+    EXPECT_EQ(p.GetInt("x"), 1);
+}
 }  // namespace

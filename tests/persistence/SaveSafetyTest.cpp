@@ -1,0 +1,398 @@
+// Progress the player earned is never replaced: not when the preferences are
+// damaged or held by another program, not when a save file is something odd
+// (a FIFO, a folder, too large) or cannot be moved aside, not when a list
+// file is empty.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameTestKit.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
+#include "platform/io/File.h"
+#include "platform/serial/Nrbf.h"
+
+namespace {
+using nlohmann::json;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+json StoreScene() {
+    return {{"objects", json::array({{{"name", "Progress"}, {"components", json::array({{{"type", "DataStream"}}})}}})}};
+}
+
+// A data directory that outlives the launches made on it; each launch is a
+// fresh process as far as the game can tell (its own preferences store).
+class Device {
+public:
+    Device() {
+        std::string tmpl = (fs::temp_directory_path() / "globetrot-safety-XXXXXX").string();
+        root_ = mkdtemp(tmpl.data());
+    }
+    ~Device() {
+        world_.reset();
+        std::error_code ec;
+        fs::permissions(root_ + "/files", fs::perms::owner_all, ec);
+        fs::remove_all(root_, ec);
+    }
+    DataStream& Launch() {
+        world_.reset();
+        world_ = std::make_unique<GameWorld>(root_);
+        world_->Load(StoreScene());
+        return *DataStream::Instance();
+    }
+    void Quit() { world_.reset(); }
+    std::string Save(const std::string& file) const { return root_ + "/" + file; }
+    std::string PrefsPath() const { return root_ + "/files/prefs.sqlite"; }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_;
+    std::unique_ptr<GameWorld> world_;
+};
+
+// Progress beyond the starting objects in every file.
+void Earn(DataStream& ds) {
+    ds.biomeLock.Add("Desert");
+    ds.SaveBiomeData();
+    for (DataStream::LockArray* a : {&ds.earthLevelLockData, &ds.desertLevelLockData, &ds.fossilLevelLockData,
+                                     &ds.candyLevelLockData, &ds.egyptLevelLockData, &ds.racingLevelLockData})
+        (*a)[1] = (*a)[2] = (*a)[3] = (*a)[4] = true;
+    ds.SaveEarthData();
+    ds.SaveDesertData();
+    ds.SaveFossilData();
+    ds.SaveCandyData();
+    ds.SaveEgyptData();
+    ds.SaveRacingData();
+    ds.unlockedSkins.Add(2);
+    ds.unlockedSkins.Add(7);
+    ds.SaveSkins();
+}
+
+std::map<std::string, Bytes> Snapshot(const Device& d) {
+    std::map<std::string, Bytes> m;
+    for (const std::string& f : DataStream::FileNames()) m[f] = ReadAll(d.Save(f));
+    return m;
+}
+
+std::vector<std::string> Complaints() {
+    std::vector<std::string> out;
+    for (const LogLine& l : Log::Lines())
+        if (l.level != LogLevel::Info) out.push_back(l.text);
+    return out;
+}
+
+void Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// One way each in which "FirstRun" can read as 0 although the player has
+// played: the preferences file damaged, replaced, emptied or unreachable.
+struct PrefsFault {
+    const char* name;
+    std::function<void(const Device&)> apply;
+};
+void PrintTo(const PrefsFault& f, std::ostream* os) { *os << f.name; }
+
+std::vector<PrefsFault> PrefsFaults() {
+    auto replace = [](const Device& d) { fs::remove(d.PrefsPath()); };
+    return {
+        {"garbage", [](const Device& d) { WriteAll(d.PrefsPath(), Bytes(3000, 0x5A)); }},
+        {"zeroBytes", [](const Device& d) { WriteAll(d.PrefsPath(), {}); }},
+        {"anotherSchema",
+         [=](const Device& d) {
+             replace(d);
+             Sql(d.PrefsPath(), "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('FirstRun', x'01')");
+         }},
+        {"noPrefsTable",
+         [=](const Device& d) {
+             replace(d);
+             Sql(d.PrefsPath(), "CREATE TABLE settings(k, v); INSERT INTO settings VALUES('FirstRun', 1)");
+         }},
+        {"prefsIsAView",
+         [=](const Device& d) {
+             replace(d);
+             Sql(d.PrefsPath(), "CREATE VIEW prefs AS SELECT 'FirstRun' AS key, 'int' AS type, 1 AS value");
+         }},
+        {"firstRunAsString",
+         [](const Device& d) { Sql(d.PrefsPath(), "UPDATE prefs SET type='string', value='1' WHERE key='FirstRun'"); }},
+        {"firstRunAsReal",
+         [](const Device& d) { Sql(d.PrefsPath(), "UPDATE prefs SET type='int', value=1.5 WHERE key='FirstRun'"); }},
+        {"firstRunTooBig",
+         [](const Device& d) { Sql(d.PrefsPath(), "UPDATE prefs SET value=4294967297 WHERE key='FirstRun'"); }},
+        {"firstRunGone", [](const Device& d) { Sql(d.PrefsPath(), "DELETE FROM prefs"); }},
+        {"databaseIsADirectory",
+         [=](const Device& d) {
+             replace(d);
+             fs::create_directory(d.PrefsPath());
+         }},
+        {"databaseIsAFifo",
+         [=](const Device& d) {
+             replace(d);
+             ASSERT_EQ(::mkfifo(d.PrefsPath().c_str(), 0644), 0);
+         }},
+    };
+}
+
+class PreferencesFault : public ::testing::TestWithParam<PrefsFault> {};
+
+TEST_P(PreferencesFault, LeavesEverySaveFileAsItWasAndSaysSoOnce) {
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const auto before = Snapshot(d);
+    GetParam().apply(d);
+
+    DataStream& ds = d.Launch();
+    EXPECT_EQ(Snapshot(d), before) << "a save file was replaced";
+    EXPECT_TRUE(ds.biomeLock.Contains("Desert"));
+    EXPECT_TRUE(ds.earthLevelLockData[4]);
+    EXPECT_TRUE(ds.unlockedSkins.Contains(7));
+    const auto said = Complaints();
+    ASSERT_FALSE(said.empty()) << "the player must be told";
+    EXPECT_EQ(std::set<std::string>(said.begin(), said.end()).size(), said.size()) << "told more than once";
+    EXPECT_LE(said.size(), 2u) << ::testing::PrintToString(said);
+
+    // The launch after that is an ordinary one.
+    d.Launch();
+    EXPECT_EQ(Snapshot(d), before);
+}
+INSTANTIATE_TEST_SUITE_P(SaveSafety, PreferencesFault, ::testing::ValuesIn(PrefsFaults()),
+                         [](const ::testing::TestParamInfo<PrefsFault>& i) { return std::string(i.param.name); });
+
+TEST(SaveSafety, AFolderWithoutPermissionsLeavesTheSavesAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const auto before = Snapshot(d);
+    fs::remove(d.PrefsPath());
+    fs::permissions(d.Root() + "/files", fs::perms::none);
+    d.Launch();
+    EXPECT_EQ(Snapshot(d), before);
+    EXPECT_FALSE(Complaints().empty());
+}
+
+// Another program holds the preferences in an exclusive transaction.
+class Holder {
+public:
+    explicit Holder(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE prefs SET value = value WHERE key = 'FirstRun'", nullptr, nullptr,
+                     nullptr);
+    }
+    ~Holder() { Release(); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(SaveSafety, LockedPreferencesRunFromMemoryAndWhatWasEarnedIsWrittenOnceFree) {
+    Device d;
+    Earn(d.Launch());
+    Prefs::SetInt(PrefKeys::PlayerCoins, 1000);
+    Prefs::SetFloat(PrefKeys::TotalDistance, 10.0f);
+    Prefs::SetInt(PrefKeys::CurrentSkin, 7);
+    d.Quit();
+    const auto before = Snapshot(d);
+
+    Holder other(d.PrefsPath());
+    DataStream& ds = d.Launch();
+    EXPECT_EQ(Snapshot(d), before);
+    EXPECT_TRUE(ds.unlockedSkins.Contains(7));
+    ASSERT_EQ(Complaints().size(), 2u) << ::testing::PrintToString(Complaints());
+    ASSERT_TRUE(Prefs::Store()->WaitingForFile());
+
+    // Played while locked: a won run's coins, a distance, a default the shop gives.
+    Prefs::AddInt(PrefKeys::PlayerCoins, 250);
+    Prefs::AddFloat(PrefKeys::TotalDistance, 5.0f);
+    Prefs::SetIntIfAbsent(PrefKeys::CurrentSkin, 0);
+    EXPECT_TRUE(Prefs::Store()->WaitingForFile());
+
+    other.Release();
+    Prefs::AddInt(PrefKeys::PlayerCoins, 50);
+    EXPECT_FALSE(Prefs::Store()->WaitingForFile());
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 1300);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::TotalDistance), 15.0f);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::CurrentSkin), 7);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::FirstRun), 1);
+    d.Quit();
+
+    d.Launch();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 1300);
+    EXPECT_TRUE(Complaints().empty()) << ::testing::PrintToString(Complaints());
+}
+
+TEST(SaveSafety, ChangesWaitingForALockedFileAreWrittenWhenTheGameCloses) {
+    Device d;
+    d.Launch();
+    Prefs::SetInt(PrefKeys::PlayerCoins, 40);
+    d.Quit();
+    {
+        Holder other(d.PrefsPath());
+        d.Launch();
+        Prefs::AddInt(PrefKeys::PlayerCoins, 2);
+        other.Release();
+        d.Quit();
+    }
+    d.Launch();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 42);
+}
+
+// Something that is not a readable regular file where a save file belongs.
+struct OddFile {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool (*isIt)(const fs::path&);
+};
+void PrintTo(const OddFile& f, std::ostream* os) { *os << f.name; }
+
+class OddSaveFile : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(OddSaveFile, IsKeptAsideWithoutBlockingAndNotOverwritten) {
+    const OddFile& odd = GetParam();
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const std::string earth = d.Save("EarthLock.save");
+    fs::remove(earth);
+    odd.make(earth);
+
+    ::alarm(60);  // a blocked open would otherwise hang the whole run
+    DataStream& ds = d.Launch();
+    ::alarm(0);
+    EXPECT_FALSE(Complaints().empty());
+    EXPECT_TRUE(odd.isIt(earth + ".damaged")) << "kept aside as it was";
+    EXPECT_EQ(ds.earthLevelLockData, (DataStream::LockArray{true}));
+    EXPECT_TRUE(ds.desertLevelLockData[4]) << "the other files still load";
+    // The next won level writes a new file; the kept copy stays.
+    ds.earthLevelLockData[1] = true;
+    ds.SaveEarthData();
+    EXPECT_TRUE(odd.isIt(earth + ".damaged"));
+    EXPECT_TRUE(fs::is_regular_file(earth));
+}
+INSTANTIATE_TEST_SUITE_P(
+    SaveSafety, OddSaveFile,
+    ::testing::Values(
+        OddFile{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                [](const fs::path& p) { return fs::is_fifo(p); }},
+        OddFile{"folder", [](const std::string& p) { fs::create_directory(p); },
+                [](const fs::path& p) { return fs::is_directory(p); }},
+        OddFile{"tooLarge",
+                [](const std::string& p) {
+                    WriteAll(p, {});
+                    fs::resize_file(p, File::kDefaultReadLimit + 1);  // sparse: nothing is really written
+                },
+                [](const fs::path& p) {
+                    return fs::is_regular_file(p) && fs::file_size(p) == File::kDefaultReadLimit + 1;
+                }}),
+    [](const ::testing::TestParamInfo<OddFile>& i) { return std::string(i.param.name); });
+
+TEST(SaveSafety, AFileWithoutReadPermissionIsKeptAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const std::string earth = d.Save("EarthLock.save");
+    const Bytes bytes = ReadAll(earth);
+    fs::permissions(earth, fs::perms::none);
+    d.Launch();
+    EXPECT_FALSE(fs::exists(earth));
+    fs::permissions(earth + ".damaged", fs::perms::owner_read);
+    EXPECT_EQ(ReadAll(earth + ".damaged"), bytes);
+}
+
+TEST(SaveSafety, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const std::string earth = d.Save("EarthLock.save");
+    const Bytes damaged = {1, 2, 3};
+    WriteAll(earth, damaged);
+    // Every name for a kept copy is taken already.
+    WriteAll(earth + ".damaged", {9});
+    for (int n = 1; n < 1000; ++n) WriteAll(earth + ".damaged." + std::to_string(n), {9});
+
+    DataStream& ds = d.Launch();
+    bool said = false;
+    for (const auto& line : Complaints()) said = said || line.find("kept in memory") != std::string::npos;
+    EXPECT_TRUE(said) << ::testing::PrintToString(Complaints());
+    ds.earthLevelLockData[1] = true;
+    ds.SaveEarthData();
+    EXPECT_EQ(ReadAll(earth), damaged);
+    EXPECT_EQ(ReadAll(earth + ".damaged.999"), Bytes{9});
+    EXPECT_TRUE(ds.earthLevelLockData[1]) << "the session keeps its progress in memory";
+}
+
+// An empty list file gets its own starting object, and reads back cleanly.
+TEST(SaveSafety, EmptyListFilesGetTheirOwnStartingObject) {
+    Device d;
+    d.Launch();
+    d.Quit();
+    WriteAll(d.Save("BiomeLock.save"), {});
+    WriteAll(d.Save("UnlockedSkins.save"), {});
+    DataStream& ds = d.Launch();
+    EXPECT_EQ(ds.biomeLock.Items(), std::vector<std::string>{"Earth"});
+    EXPECT_EQ(ds.unlockedSkins.Items(), std::vector<int32_t>{0});
+    const NrbfValue biomes = ReadNrbf(ReadAll(d.Save("BiomeLock.save")));
+    ASSERT_NE(biomes.StringList(), nullptr);
+    EXPECT_EQ(biomes.StringList()->Items(), std::vector<std::string>{"Earth"});
+    const NrbfValue skins = ReadNrbf(ReadAll(d.Save("UnlockedSkins.save")));
+    ASSERT_NE(skins.IntList(), nullptr);
+    EXPECT_EQ(skins.IntList()->Items(), std::vector<int32_t>{0});
+    d.Launch();
+    EXPECT_TRUE(Complaints().empty()) << ::testing::PrintToString(Complaints());
+    EXPECT_FALSE(fs::exists(d.Save("BiomeLock.save.damaged")));
+    EXPECT_FALSE(fs::exists(d.Save("UnlockedSkins.save.damaged")));
+}
+
+TEST(SaveSafety, AFirstLaunchWritesOnlyTheFilesThatAreAbsent) {
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    fs::remove(d.PrefsPath());
+    fs::remove(d.Save("FossilLock.save"));
+    const auto before = Snapshot(d);
+    DataStream& ds = d.Launch();
+    for (const auto& [file, bytes] : Snapshot(d))
+        if (file != "FossilLock.save") {
+            EXPECT_EQ(bytes, before.at(file)) << file;
+        }
+    EXPECT_EQ(ReadAll(d.Save("FossilLock.save")).size(), 37u);
+    EXPECT_EQ(ds.fossilLevelLockData, DataStream::LockArray{});
+    EXPECT_TRUE(ds.candyLevelLockData[4]);
+}
+}  // namespace
