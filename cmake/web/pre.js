@@ -40,6 +40,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // Layout: the game is portrait. A portrait window is filled; a wider one
   // shows the game in a phone-shaped column in the middle.
   const probe = document.getElementById('safe-probe');
+  // ?safe-area=TOP,RIGHT,BOTTOM,LEFT (CSS pixels) shows how a phone's cut-outs move the panels.
+  const forced = (params.get('safe-area') || '').split(',').map(Number);
+  if (forced.length === 4 && forced.every((v) => v >= 0)) probe.style.padding = forced.map((v) => v + 'px').join(' ');
   const maxPixels = 1920;  // the long side, as the UI is drawn for 1080 x 1920
   function layout() {
     const vw = window.innerWidth, vh = window.innerHeight;
@@ -189,6 +192,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (lastFrame >= 0 && web.frames.length < 100000) web.frames.push([now - lastFrame, now - lastWake]);
     lastFrame = now;
   };
+  // When the WebAssembly and the content are in and main starts: the rest of
+  // the time to the first picture is the game's own start-up.
+  Module.onRuntimeInitialized = () => { web.runtimeMs = performance.now(); };
   web.started = () => {
     web.firstFrameMs = performance.now();
     const l = document.getElementById('loading');

@@ -69,7 +69,9 @@ async function load(page, reload) {
   if (reload) await page.reload({ waitUntil: 'load' });
   else await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
-  return page.evaluate(() => Module.gtWeb.firstFrameMs);
+  const t = await page.evaluate(() => [Module.gtWeb.runtimeMs, Module.gtWeb.firstFrameMs]);
+  console.log(`     loaded and started in ${t[0].toFixed(0)} ms, first picture at ${t[1].toFixed(0)} ms`);
+  return t[1];
 }
 
 // Distinct colours in a screenshot, counted in the page (no image library needed).
@@ -176,6 +178,16 @@ async function shot(page, name) {
 
     check(back.problems.length === 0, 'the game logged no warnings or errors' + (back.problems.length ? ': ' + back.problems.join(' | ') : ''));
     check(problems.length === 0, 'the console shows no errors' + (problems.length ? ': ' + problems.join(' | ') : ''));
+
+    // The screen's cut-outs (a notch of 47 points, a home bar of 34) reach the game's safe area.
+    await page.goto(url + '?safe-area=47,0,34,0', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+    const notch = await state(page);
+    const [sw, sh] = notch.screen;
+    const want = [0, 34 * 2, sw, sh - (47 + 34) * 2];
+    check(notch.safeArea.every((v, i) => Math.abs(v - want[i]) < 1.5),
+          `the CSS safe-area insets become the game's safe area (${notch.safeArea.map(Math.round)}, want ${want})`);
+    await shot(page, 'web_safe_area.png');
 
     // A damaged store in the browser: the world's lock file is garbage. As on
     // the desktop the file is kept aside, the rest of the progress loads, and

@@ -162,6 +162,8 @@ private:
         std::free(asked);
         nlohmann::json d;
         d["screen"] = {width_, height_};
+        const ScreenRect safe = Screen::SafeArea();
+        d["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
         d["find"] = nlohmann::json::object();
         if (scene_) {
             EngineSystems::FillUiDump(*scene_, d);
@@ -183,11 +185,15 @@ private:
         int size[2] = {0, 0};
         float safe[4] = {0, 0, 0, 0};
         const int generation = gt_web_layout(size, safe);
-        if (generation == generation_) return;
-        generation_ = generation;
-        width_ = size[0] > 0 ? size[0] : 1;
-        height_ = size[1] > 0 ? size[1] : 1;
-        Screen::Set(width_, height_, {safe[0], safe[1], safe[2], safe[3]});
+        if (generation != generation_) {
+            generation_ = generation;
+            width_ = size[0] > 0 ? size[0] : 1;
+            height_ = size[1] > 0 ? size[1] : 1;
+            safe_ = {safe[0], safe[1], safe[2], safe[3]};
+        }
+        // The app sets the whole window as the screen at start-up; the page's cut-outs win.
+        if (Screen::Width() != width_ || Screen::Height() != height_ || !(Screen::SafeArea() == safe_))
+            Screen::Set(width_, height_, safe_);
     }
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -195,6 +201,7 @@ private:
     std::unique_ptr<SceneRenderer> sceneRenderer_;
     double last_ = 0;
     int width_ = 1, height_ = 1;
+    ScreenRect safe_{0, 0, 1, 1};
     int generation_ = -1;
     Scene* scene_ = nullptr;  // the one scene, from the frame loop's first render on
     int frames_ = 0;
