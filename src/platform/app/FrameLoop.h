@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the engine, in the order docs/lifecycle.md gives. The app
-// runs it with its backend; tests run it headless.
+// runs it with its backend; tests run it headless. While paused (Pause.h)
+// a frame only reads input, reaches the widgets and draws.
 #include <functional>
 
 class Scene;
@@ -16,5 +17,6 @@ public:
     void Reset() { physicsAccumulator_ = 0; }
 
 private:
+    FrameTiming PausedStep(Scene& scene, const std::function<void()>& render);
     float physicsAccumulator_ = 0;
 };
