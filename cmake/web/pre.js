@@ -136,6 +136,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
       web.wasHidden = true;
+      lastFrame = -1;  // the time away is no frame's
       for (const ac of audioContexts()) ac.suspend();
     } else if (unlocked) {
       for (const ac of audioContexts()) ac.resume();
@@ -199,6 +200,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     web.firstFrameMs = performance.now();
     const l = document.getElementById('loading');
     if (l) l.remove();
+  };
+  // After Quit the page has no game: a tap starts it again.
+  web.ended = () => {
+    const d = document.createElement('div');
+    d.id = 'ended';
+    d.textContent = 'Tap to play again';
+    d.addEventListener('click', () => location.reload());
+    document.body.appendChild(d);
   };
   // Frame figures for the page: mean and 99th percentile of the frame interval
   // and of the game's own work per frame, in ms.

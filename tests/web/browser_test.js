@@ -147,6 +147,22 @@ async function shot(page, name) {
     await page.evaluate(() => { Module.gtWeb.frames = []; });
     await sleep(2500);
     await shot(page, 'web_run.png');
+
+    // Another tab in front hides the page: no frames run; back in front, the run is paused.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    const hidden = await page.evaluate(() => [document.visibilityState, Module.gtWeb.frames.length]);
+    await sleep(1000);
+    const hiddenLater = await page.evaluate(() => Module.gtWeb.frames.length);
+    check(hidden[0] === 'hidden' && hiddenLater === hidden[1],
+          `a hidden page runs no frames (${hidden[0]}, ${hidden[1]} then ${hiddenLater} frames)`);
+    await page.bringToFront();
+    await other.close();
+    await until(page, 'the pause panel', (s) => s.active.includes('Paused'), 20000);
+    check(true, 'back in front, the run is paused');
+    await shot(page, 'web_paused.png');
+    await tap(page, 'Resume');
     const end = await until(page, 'a won or lost run',
                             (s) => s.active.includes('Level Passed') || s.active.includes('Level Failed'), 180000);
     figures.frames = await page.evaluate(() => Module.gtWeb.frameStats());

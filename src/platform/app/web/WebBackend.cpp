@@ -55,6 +55,7 @@ EM_JS(int, gt_web_layout, (int* size, float* safe), {
 });
 
 EM_JS(void, gt_web_started, (), { Module.gtWeb.started(); });
+EM_JS(void, gt_web_ended, (), { Module.gtWeb.ended(); });
 
 // The page (and its browser test) may ask what the screen shows: the names of
 // the buttons to locate, as JSON, or null when nothing is asked.
@@ -96,6 +97,8 @@ public:
     }
 
     ~WebBackend() override {
+        // The game was quit: the page offers to start it again.
+        gt_web_ended();
         sceneRenderer_.reset();
         renderer_.reset();
         if (context_ > 0) {
@@ -113,8 +116,10 @@ public:
             }
         }
         if (gt_web_wait_frame()) {
-            // Back from hidden: the time away is not game time.
+            // Back from hidden: the time away is not game time, and the game
+            // comes back paused, as an app does from the background.
             last_ = emscripten_get_now();
+            Input::LoseFocus();
         }
         int id = 0;
         float x = 0, y = 0;
