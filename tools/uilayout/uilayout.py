@@ -411,8 +411,8 @@ def level_passed():
     # The card ends below its buttons: nothing hangs over its edge.
     card = shadowed("Card", rt(pos=(0, 40), size=(900, 1180)), children=[
         header("Level Complete!", GREEN),
-        obj("New Best", [rt((0.5, 1), pos=(0, -128), size=(460, 76)), sliced_image("panel", GOLD)], [
-            obj("Text", [stretch(), label("New best!", 46, INK, width=440)])], active=False),
+        obj("New Best", [rt((0.5, 1), pos=(0, -100), size=(440, 64)), sliced_image("panel", GOLD)], [
+            obj("Text", [stretch(), label("New best!", 42, INK, width=420)])], active=False),
         obj("Stars", [rt((0.5, 1), pos=(0, -300), size=(700, 260))], slots),
         obj("Coins Row", [rt((0.5, 1), pos=(0, -530), size=(600, 130))], [
             obj("Coin Icon", [rt((0.5, 0.5), pos=(-100, 0), size=(120, 120)), image("coin", fit=True)]),
