@@ -405,3 +405,23 @@ TEST(ShopSelected, LooksAndBehavesTheSameAfterAPurchaseAsOnOpening) {
     EXPECT_FALSE(buy->Interactable());
     EXPECT_EQ(d.Ui().FindButton("Selected"), nullptr) << "nothing to tap";
 }
+
+// ---- revived after water ----------------------------------------------------------
+
+TEST(RevivedAfterWater, TheBallRollsOnAndMeetsTheLevelAgain) {
+    UiDriver d;
+    LaunchAt(d, "Earth", 2, 0, ShowResult::Finished);
+    d.StartRun(0.5f);
+    d.RollOnto("Water");
+    ASSERT_TRUE(WaitShown(d, kFailed, 2.0f));
+    d.Seconds(3.0f);
+    d.Tap("Revive");
+    d.Seconds(1.0f);
+    ASSERT_TRUE(d.Game().IsPlaying());
+    EXPECT_TRUE(d.Ball().GetComponent<SphereCollider>()->Enabled());
+    const int before = d.Pc().Coin();
+    d.RollOnto("Coin");
+    EXPECT_GT(d.Pc().Coin(), before);
+    d.WinRun();
+    EXPECT_TRUE(d.Shown(kPassed));
+}
