@@ -106,10 +106,16 @@ bool App::Start(std::string* error) {
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
-        if (!script_->Load(options_.script, error)) return false;
+        if (!script_->Load(options_.script, error)) {
+            // The flag's value is at fault: a bad flag.
+            *error = "--script " + *error;
+            startExit_ = 2;
+            return false;
+        }
     }
 
     scene_ = std::make_unique<Scene>();
+    ContentFaults::Clear();
     if (options_.device.empty()) Screen::SetWhole(backend_->Width(), backend_->Height());
     EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
@@ -120,12 +126,20 @@ bool App::Start(std::string* error) {
         *error = e.what();
         return false;
     }
+    // A component that found its own content broken reported it while the
+    // scene started: that is a start-up failure as much as a broken scene.
+    if (!ContentFaults::All().empty()) {
+        *error = ContentFaults::All().front();
+        return false;
+    }
     if (!options_.level.empty()) {
         const size_t colon = options_.level.find(':');
         levelBiome_ = options_.level.substr(0, colon);
-        levelIndex_ = colon == std::string::npos ? 0 : std::atoi(options_.level.c_str() + colon + 1) - 1;
+        // The options checked the form: a name, a colon, 1 to 9.
+        levelIndex_ = static_cast<int>(std::strtol(options_.level.c_str() + colon + 1, nullptr, 10)) - 1;
         if (levelIndex_ < 0 || levelIndex_ > 8 || !hooks_.startLevel) {
             *error = "--level takes BIOME:N with N from 1 to 9, not '" + options_.level + "'";
+            startExit_ = 2;
             return false;
         }
     }
@@ -180,7 +194,7 @@ int App::Run() {
     std::string error;
     if (!Start(&error)) {
         std::fprintf(stderr, "globetrot: %s\n", error.c_str());
-        return 1;
+        return startExit_;
     }
 
     Automation::Hooks ah;
@@ -228,7 +242,8 @@ int App::Run() {
         // After the first frame every component has started: the run can begin.
         if (!levelBiome_.empty()) {
             if (!hooks_.startLevel(levelBiome_, levelIndex_)) {
-                std::fprintf(stderr, "globetrot: --level: no biome '%s'\n", levelBiome_.c_str());
+                std::fprintf(stderr, "globetrot: --level: no biome '%s' in '%s'\n", levelBiome_.c_str(),
+                             options_.level.c_str());
                 exitCode = 2;
                 break;
             }

@@ -81,4 +81,5 @@ private:
     double startupMs_ = -1;
     std::string levelBiome_;  // --level, started after the first frame
     int levelIndex_ = 0;
+    int startExit_ = 1;  // exit code of a failed start: 1 content, 2 a bad flag
 };
