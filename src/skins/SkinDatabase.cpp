@@ -45,7 +45,7 @@ void SkinDatabase::LoadFrom(const std::string& text) {
     database.clear();
     try {
         skinData = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         ContentFaults::Report(std::string("resources/Skins.json: not valid JSON: ") + e.what());
         return;
     }

@@ -72,6 +72,9 @@ broken
 echo '[{"id": 0, "name": "x"}]' >"$tmp/c/resources/Skins.json"
 expect 1 "skin at index 0 has no \"value\"" --content "$tmp/c"
 broken
+echo '[{"id": 1e99999, "name": "x", "value": 5, "texture": "t", "uv": "full"}]' >"$tmp/c/resources/Skins.json"
+expect 1 "resources/Skins.json" --content "$tmp/c"
+broken
 rm "$tmp/c/resources/Skins.json"
 expect 1 "resources/Skins.json" --content "$tmp/c"
 

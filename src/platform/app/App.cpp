@@ -32,6 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+constexpr long kWarmUpFrames = 2000;
+
 long PeakRssKb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -183,7 +185,13 @@ void App::OverlayFrame(float dt) {
 
 void App::Frame(float dt) {
     const FrameTiming t = loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); });
-    times_.push_back({t.logic, t.physics, t.render});
+    logicStats_.Add(t.logic);
+    physicsStats_.Add(t.physics);
+    renderStats_.Add(t.render);
+    frameStats_.Add(t.logic + t.physics + t.render);
+    // Once every system has warmed up (first planet built, caches filled),
+    // so a later rise is growth over the session.
+    if (frameStats_.Count() == static_cast<uint64_t>(kWarmUpFrames)) memoryAfterWarmUpKb_ = PeakRssKb();
 }
 
 int App::Run() {
@@ -290,6 +298,7 @@ nlohmann::json App::Dump() const {
     nlohmann::json log = nlohmann::json::array();
     for (const auto& l : Log::Lines()) log.push_back({{"level", Log::LevelName(l.level)}, {"text", l.text}});
     d["log"] = log;
+    d["logDropped"] = Log::Dropped();
     return d;
 }
 
@@ -301,27 +310,18 @@ bool App::WriteDump(const std::string& path) const {
 }
 
 void App::PrintStats() const {
-    auto summarize = [&](auto pick, double& mean, double& p99) {
-        std::vector<double> v;
-        for (const auto& t : times_) v.push_back(pick(t));
-        if (v.empty()) return;
-        double sum = 0;
-        for (double x : v) sum += x;
-        mean = sum / v.size();
-        std::sort(v.begin(), v.end());
-        p99 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
-    };
-    double lm = 0, lp = 0, pm = 0, pp = 0, rm = 0, rp = 0, tm = 0, tp = 0;
-    summarize([](const FrameTimes& t) { return t.logic; }, lm, lp);
-    summarize([](const FrameTimes& t) { return t.physics; }, pm, pp);
-    summarize([](const FrameTimes& t) { return t.render; }, rm, rp);
-    summarize([](const FrameTimes& t) { return t.logic + t.physics + t.render; }, tm, tp);
+    const double tm = frameStats_.Mean(), tp = frameStats_.Percentile(0.99);
+    const double lm = logicStats_.Mean(), lp = logicStats_.Percentile(0.99);
+    const double pm = physicsStats_.Mean(), pp = physicsStats_.Percentile(0.99);
+    const double rm = renderStats_.Mean(), rp = renderStats_.Percentile(0.99);
     std::printf("startup to first frame: %.1f ms\n", startupMs_);
-    std::printf("frames: %zu\n", times_.size());
+    std::printf("frames: %llu\n", static_cast<unsigned long long>(frameStats_.Count()));
     std::printf("frame time mean %.3f ms, p99 %.3f ms\n", tm, tp);
     std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
     std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);
     std::printf("  render  mean %.3f ms, p99 %.3f ms\n", rm, rp);
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
+    if (memoryAfterWarmUpKb_ >= 0)
+        std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);
     std::printf("peak resident memory: %.1f MB\n", PeakRssKb() / 1024.0);
 }
