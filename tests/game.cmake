@@ -1,7 +1,7 @@
 # The game's tests: every component on the real engine, headless, against
 # the real content where a scenario needs it.
 file(GLOB_RECURSE game_test_srcs CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/game/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/gameplay/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/common/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/game/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/gameplay/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/persistence/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/skins/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/audio/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ads/*.cpp)

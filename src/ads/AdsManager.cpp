@@ -1,6 +1,9 @@
 #include "platform/core/Scene.h"
 #include "ads/AdsManager.h"
 
+#include "platform/core/Strings.h"
+#include "ui/Feedback.h"
+
 #include "game/GameManager.h"
 #include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
@@ -69,12 +72,15 @@ void AdsManager::Offer(const std::string& type) {
 
 void AdsManager::OnAdsDidFinish(ShowResult showResult) {
     // The log says what really happened; only a finished one pays out.
+    // A closed-early or missing video gives nothing: the player is told so.
     if (showResult == ShowResult::Skipped) {
         Log::Info("Ad skipped");
+        Feedback::Say(Strings::Get("feedback.skipped"));
         return;
     }
     if (showResult != ShowResult::Finished) {
         Log::Warning("Ad failed");
+        Feedback::Say(Strings::Get("feedback.failed"));
         return;
     }
     Log::Info("Ad finished");

@@ -66,3 +66,13 @@ void SoundManager::ToggleMute() {
         if (s.source) s.source->Mute(!s.source->Mute());
     Audio::Vibrate();
 }
+
+void SoundManager::SetMuted(bool muted) {
+    for (Sound& s : sounds)
+        if (s.source) s.source->Mute(muted);
+}
+
+void SoundManager::SetVolumes(float music, float effects) {
+    for (Sound& s : sounds)
+        if (s.source) s.source->Volume(s.volume * (s.loop ? music : effects));
+}

@@ -30,6 +30,11 @@ public:
     void Play(const std::string& name);
     void Stop(const std::string& name);
     void ToggleMute();
+    // Sets every source's mute flag at once, without the vibration of the toggle.
+    void SetMuted(bool muted);
+    // Each source plays at its own volume times the music volume (looping
+    // sounds) or the effects volume (all others).
+    void SetVolumes(float music, float effects);
 
     const std::vector<Sound>& Sounds() const { return sounds; }
 

@@ -25,7 +25,12 @@
 #include "skins/SkinDatabase.h"
 #include "skins/SkinManager.h"
 #include "ui/CoinUpdate.h"
+#include "ui/Feedback.h"
+#include "ui/GameSettings.h"
 #include "ui/GameUIManager.h"
+#include "ui/LevelRecords.h"
+#include "ui/PauseMenu.h"
+#include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
 #include "ui/LevelLoader.h"
@@ -62,6 +67,11 @@ void RegisterGameComponents() {
     TypeRegistry::Register<AdsManager>("AdsManager");
     TypeRegistry::Register<SafeAreaDetection>("SafeAreaDetection");
     TypeRegistry::Register<SafeAreaPanel>("SafeAreaPanel");
+    TypeRegistry::Register<PauseMenu>("PauseMenu");
+    TypeRegistry::Register<GameSettings>("GameSettings");
+    TypeRegistry::Register<LevelRecords>("LevelRecords");
+    TypeRegistry::Register<Feedback>("Feedback");
+    TypeRegistry::Register<QuitButton>("QuitButton");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "game/GameManager.h"
+#include "gameplay/ObstacleKinds.h"
 #include "gameplay/PlanetControl.h"
 #include "gameplay/PlayerController.h"
 #include "platform/app/FrameLoop.h"
@@ -94,7 +95,7 @@ RunOutcome Pilot::Play(Scene& scene, FrameLoop& loop, Steering& finger, const Pl
         auto* control = planet ? planet->GetComponent<PlanetControl>() : nullptr;
         bouncing = control && control->Bouncing() ? bouncing + kFrame : 0;
         o.trapped = std::max(o.trapped, bouncing);
-        if (SceneObject* hole = scene.FindWithTag("Hole"))
+        if (SceneObject* hole = scene.FindWithTag(TagOf(Contact::Finish)))
             o.closest = std::min(o.closest, glm::length(hole->GetTransform().Position() - ball->GetTransform().Position()));
     }
     o.time = static_cast<float>(f) * kFrame;

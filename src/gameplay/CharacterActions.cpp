@@ -1,6 +1,8 @@
 #include "platform/core/Scene.h"
 #include "gameplay/CharacterActions.h"
 
+#include "gameplay/ObstacleKinds.h"
+
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "gameplay/CoinValue.h"
@@ -82,13 +84,16 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
     }
 
     SceneObject& c = other.Owner();
-    const std::string& tag = c.Tag();
+    const ObstacleKind* kind = ObstacleKindOf(c.Tag());
+    if (!kind) return;
     GameManager* gm = GameManager::Instance();
-    if (tag == "Obstacle") {
+    switch (kind->contact) {
+    case Contact::Bounce:
         Bounce(c);
         if (Animation* a = c.GetComponent<Animation>()) a->Play();
         Hit();
-    } else if (tag == "Trap") {
+        break;
+    case Contact::Trap:
         if (isShield) {
             DeactivateShield();
             Bounce(c);
@@ -99,7 +104,8 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
             if (gm) gm->IsPlaying(false);
             objectToDestroy = &c;
         }
-    } else if (tag == "Water") {
+        break;
+    case Contact::Drown:
         if (gm) gm->IsPlaying(false);
         if (planet)
             if (Gravity* g = planet->GetComponent<Gravity>()) g->GravityVal(-0.0005f);
@@ -108,11 +114,13 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
         sunk = false;
         if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance()));
         objectToDestroy = &c;
-    } else if (tag == "Hole") {
+        break;
+    case Contact::Finish:
         if (gm && pc) StartRoutine(gm->FinishGame(pc->Distance(), pc->Coin()));
         if (gm) gm->IsPlaying(false);
         Play("Hole");
-    } else if (tag == "Coin") {
+        break;
+    case Contact::Collect: {
         CoinValue* value = c.GetComponent<CoinValue>();
         if (!value) return;
         if (pc) pc->Coin(pc->Coin() + value->Value());
@@ -120,6 +128,8 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
             GetScene().Instantiate(coinParticle, c.GetTransform().Position(), glm::quat(1, 0, 0, 0));
         GetScene().Destroy(&c);
         Play("Coin");
+        break;
+    }
     }
 }
 
@@ -142,7 +152,8 @@ void CharacterActions::ResurrectFnc() {
     SceneObject* o = objectToDestroy.Get();
     if (!o || o->PendingDestroy()) return;
     Transform* parent = o->GetTransform().Parent();
-    if (parent && parent->Owner()->Tag() == "Trap")
+    const ObstacleKind* kind = parent ? ObstacleKindOf(parent->Owner()->Tag()) : nullptr;
+    if (kind && kind->contact == Contact::Trap)
         GetScene().Destroy(parent->Owner());
     else
         GetScene().Destroy(o);

@@ -38,7 +38,12 @@ void PlanetControl::PlanetRotate() {
     const float dt = Time::DeltaTime();
     GetTransform().RotateWorld({xMulitplier * dt * planetSpeed * bouncePower, yMultiplier * dt * planetSpeed, 0});
 
-    if (Input::TouchCount() == 0) {
+    const float steer = Input::Steer();
+    if (Input::TouchCount() == 0 && steer != 0) {
+        // Held arrows or a stick steer as a finger moving sideways does.
+        TouchX(steer * kSteerPixels);
+        pc->BallHorizontalRoll(pc->BallHorizontalRoll() + touchX);
+    } else if (Input::TouchCount() == 0) {
         const float f = std::clamp(dt * touchXDecrease, 0.0f, 1.0f);
         touchX = touchX + (0 - touchX) * f;
     } else {

@@ -27,6 +27,8 @@ public:
 
     static constexpr float MIN_SENS = -20;
     static constexpr float MAX_SENS = 20;
+    // A held arrow key (or a stick pushed all the way) is a drag of this many pixels a frame.
+    static constexpr float kSteerPixels = 8;
 
 private:
     void OnStart() override;

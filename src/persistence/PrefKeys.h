@@ -15,4 +15,11 @@ inline constexpr const char* FirstRun = "FirstRun";            // int, 0: 1 once
 // string: the bytes (in hex) of a save that belongs to a change of coins,
 // present only from that change until the file is written (DataStream).
 inline std::string PendingSave(const std::string& file) { return "PendingSave " + file; }
+
+// Settings and records, beside the keys above.
+inline constexpr const char* MusicVolume = "MusicVolume";      // float, absent = 1: looping sounds (music)
+inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent = 1: every other sound
+inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
+inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
+inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
 }  // namespace PrefKeys

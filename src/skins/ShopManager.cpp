@@ -1,6 +1,9 @@
 #include "platform/core/Scene.h"
 #include "skins/ShopManager.h"
 
+#include "platform/core/Strings.h"
+#include "ui/Feedback.h"
+
 #include <charconv>
 
 #include "audio/SoundManager.h"
@@ -67,7 +70,7 @@ void ShopManager::OnEnable() {
     interactingSkinID = current;
     SetChildActive(allSkins[interactingSkinID].Get(), 0, true);
     if (buyButton) {
-        SetButtonLabel(&buyButton->Owner(), "Selected");
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));
         buyButton->Interactable(false);
     }
 }
@@ -134,13 +137,13 @@ void ShopManager::SkinState() {
     if (!buyButton) return;
     DataStream* ds = DataStream::Instance();
     if (id == Prefs::GetInt(PrefKeys::CurrentSkin)) {
-        SetButtonLabel(&buyButton->Owner(), "Selected");
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));
         buyButton->Interactable(false);
     } else if (ds && ds->unlockedSkins.Contains(id)) {
         buyButton->Interactable(true);
-        SetButtonLabel(&buyButton->Owner(), "Select");
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.select"));
     } else {
-        SetButtonLabel(&buyButton->Owner(), "Buy");
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.buy"));
         SkinDatabase* db = SkinDatabase::Instance();
         const SkinDatabase::Skin* skin = db ? db->FetchSkinByID(id) : nullptr;
         if (!skin) {
@@ -148,6 +151,10 @@ void ShopManager::SkinState() {
             return;
         }
         buyButton->Interactable(playerCoin >= skin->Value());
+        if (playerCoin < skin->Value()) {
+            Feedback::Say(Strings::Get("feedback.coins"));
+            if (Transform* tag = tapped->GetTransform().FindChild("Price Tag")) Feedback::Shake(tag->Owner());
+        }
     }
 }
 
@@ -175,7 +182,7 @@ void ShopManager::BuySelect() {
     if (ds && ds->unlockedSkins.Contains(interactingSkinID)) {
         if (sm) sm->ChangeSkin(interactingSkinID);
         if (buyButton) {
-            SetButtonLabel(&buyButton->Owner(), "Selected");
+            SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));
             buyButton->Interactable(false);
         }
         if (SoundManager* s = SoundManager::Instance()) s->Play("Tap");
@@ -187,9 +194,9 @@ void ShopManager::BuySelect() {
         return;
     }
     BuyItem(interactingSkinID);
-    // Bought means worn: the same look and behaviour as "Selected" anywhere else.
+    // Bought means worn: the same look and behaviour as Strings::Get("shop.selected") anywhere else.
     if (buyButton) {
-        SetButtonLabel(&buyButton->Owner(), "Selected");
+        SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));
         buyButton->Interactable(false);
     }
     if (sm) sm->ChangeSkin(interactingSkinID);

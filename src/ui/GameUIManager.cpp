@@ -9,6 +9,8 @@
 #include "gameplay/PlanetLoader.h"
 #include "gameplay/PlayerController.h"
 #include "persistence/PrefKeys.h"
+#include "persistence/Records.h"
+#include "platform/core/Strings.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -47,6 +49,7 @@ void GameUIManager::Describe(TypeInfo<GameUIManager>& t) {
     t.Field("notMutedSprite", &GameUIManager::notMutedSprite);
     t.Field("muteButton", &GameUIManager::muteButton);
     t.Field("soundManager", &GameUIManager::soundManager);
+    t.Field("newBest", &GameUIManager::newBest);
     t.Handler("Play", &GameUIManager::Play);
     t.Handler("Replay", &GameUIManager::Replay);
     t.Handler("NextLevel", &GameUIManager::NextLevel);
@@ -83,8 +86,19 @@ void GameUIManager::OnCreate() {
 void GameUIManager::OnStart() {
     if (SceneObject* player = GetScene().Find("Player")) pc = player->GetComponent<PlayerController>();
     planetLoader = GetComponent<PlanetLoader>();
+    // The sound button remembers its state across launches; restoring it does not vibrate.
+    if (Prefs::GetInt(PrefKeys::SoundMuted) == 1) {
+        muted = true;
+        ShowMuted();
+        if (soundManager) soundManager->SetMuted(true);
+    }
     UpdateCoin();
     LevelText();
+}
+
+void GameUIManager::ShowMuted() {
+    if (muteButton)
+        if (Image* img = muteButton->TargetGraphic()) img->SetSprite(muted ? mutedSprite : notMutedSprite);
 }
 
 void GameUIManager::OnFrame() {
@@ -137,7 +151,9 @@ void GameUIManager::UpdateCoin() {
 
 void GameUIManager::LevelText() {
     GameManager* gm = GameManager::Instance();
-    if (levelText && gm) levelText->Text(gm->CurrentBiome() + "\nLevel " + std::to_string(gm->CurrentLevel() + 1));
+    if (levelText && gm)
+        levelText->Text(Strings::Get("biome." + gm->CurrentBiome()) + "\n" +
+                        Strings::Format("level.n", std::to_string(gm->CurrentLevel() + 1)));
 }
 
 void GameUIManager::Play() {
@@ -238,6 +254,9 @@ void GameUIManager::GameFinished(int coin, int star) {
     SetActive(nextBtn, false);
     if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Double Coin");
     GameManager* gm = GameManager::Instance();
+    // Before the run manager moves on to the next level: this run's level.
+    const bool best = gm && Records::Submit(gm->CurrentBiome(), gm->CurrentLevel(), star);
+    SetActive(newBest, best);
     const char* finish = gm && gm->CurrentLevel() == 8 ? "Level_Finish_Last" : "Level_Finish";
     Animation* anim = levelPassed ? levelPassed->GetComponent<Animation>() : nullptr;
     if (!anim) {
@@ -261,9 +280,9 @@ void GameUIManager::GiftFreeSkinUI(int skinID) {
 
 void GameUIManager::ToggleSound() {
     muted = !muted;
-    if (muteButton)
-        if (Image* img = muteButton->TargetGraphic()) img->SetSprite(muted ? mutedSprite : notMutedSprite);
+    ShowMuted();
     if (soundManager) soundManager->ToggleMute();
+    Prefs::SetInt(PrefKeys::SoundMuted, muted ? 1 : 0);
 }
 
 void GameUIManager::ButtonTapSound() { Sound("Tap"); }

@@ -72,6 +72,8 @@ public:
     std::shared_ptr<Sprite> notMutedSprite;
     Ref<Button> muteButton;
     Ref<SoundManager> soundManager;
+    // The passed panel's note that this run beat the level's best stars.
+    Ref<SceneObject> newBest;
 
 private:
     void OnCreate() override;
@@ -81,6 +83,7 @@ private:
     void Sound(const char* name);
     void KeyA();
     static bool Shown(const Ref<SceneObject>& o);
+    void ShowMuted();
 
     bool muted = false;
     std::string menuBiome;  // empty: the current world

@@ -16,6 +16,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/core/Strings.h"
+#include "ui/Feedback.h"
 #include "ui/GameUIManager.h"
 
 
@@ -105,7 +107,14 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
     const auto it = std::find_if(table.begin(), table.end(), [&](const Row& r) { return biome == r.name; });
     if (it == table.end()) return;
     const Row& row = *it;
-    if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) return;
+    if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) {
+        // Say why nothing opens, and shake the price that is too high.
+        Feedback::Say(Strings::Get("feedback.coins"));
+        if (Button* b = row.button->Get())
+            if (Transform* lock = b->GetTransform().Child(0))
+                if (Transform* tag = lock->FindChild("Price Tag")) Feedback::Shake(tag->Owner());
+        return;
+    }
     DataStream* ds = DataStream::Instance();
     if (!ds) {
         Log::Error("LevelUnlocker: no progress store; " + biome + " cannot be bought");

@@ -17,6 +17,19 @@ check "prefs.sqlite has the prefs table" \
 "$game" --headless --bogus >/dev/null 2>&1
 check "unknown flag exits 2" "[ $? -eq 2 ]"
 
+out=$("$game" --version 2>&1)
+check "--version prints the version and exits 0" "[ $? -eq 0 ] && echo \"\$out\" | grep -Eq '^globetrot [0-9]+\.[0-9]+\.[0-9]+'"
+out=$("$game" -v 2>&1)
+check "-v is --version" "echo \"\$out\" | grep -q '^globetrot '"
+out=$("$game" --device list 2>&1)
+check "--device list names the devices and exits 0" "[ $? -eq 0 ] && [ -n \"\$out\" ]"
+out=$("$game" --help 2>&1)
+check "--help names --fullscreen, --lang and --version" "echo \"\$out\" | grep -q -- --fullscreen && echo \"\$out\" | grep -q -- --lang && echo \"\$out\" | grep -q -- --version"
+
+printf 'wait 30f\ntap Quit\nwait 60f\n' > "$tmp/quit.script"
+"$game" --headless --data-dir "$tmp/d" --script "$tmp/quit.script" --dump "$tmp/quit.json" >/dev/null 2>&1
+check "the Quit button ends the game" "[ $? -eq 0 ] && python3 -c 'import json,sys; sys.exit(0 if json.load(open(\"$tmp/quit.json\"))[\"frame\"] < 60 else 1)'"
+
 # Bad content starts as a copy of the real one, so only the part at fault is wrong.
 mkdir -p "$tmp/badcontent"
 cp -r "$(dirname "$game")/content/." "$tmp/badcontent/"

@@ -14,6 +14,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/app/EngineSystems.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/core/Pause.h"
 #include "platform/app/ResourceLoaders.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
@@ -55,6 +56,7 @@ public:
         AdService::Reset();
         Time::Reset();
         Input::Reset();
+        Pause::Reset();
         Random::Seed(1);
         Screen::SetWhole(540, 960);
     }

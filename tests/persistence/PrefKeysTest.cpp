@@ -36,6 +36,17 @@ const std::vector<KeyCase>& Vocabulary() {
     return v;
 }
 
+// The settings and records kept beside them; the records key is a prefix
+// (one string per biome).
+const std::vector<KeyCase>& SettingsKeys() {
+    static const std::vector<KeyCase> v = {
+        {"MusicVolume", PrefKeys::MusicVolume, Type::Float}, {"EffectsVolume", PrefKeys::EffectsVolume, Type::Float},
+        {"Vibration", PrefKeys::Vibration, Type::Int},       {"SoundMuted", PrefKeys::SoundMuted, Type::Int},
+        {"BestStarsPrefix", PrefKeys::BestStarsPrefix, Type::String},
+    };
+    return v;
+}
+
 TEST(PrefKeys, StringsAreExact) {
     const std::map<std::string, std::string> expected = {
         {"PlayerCoins", "PlayerCoins"}, {"CurrentSkin", "CurrentSkin"},     {"WinCount", "Win Count"},
@@ -71,10 +82,11 @@ Type TypeOfCall(const std::string& call) {
 // table; one SetFloat on "PlayerCoins" would make every later GetInt read 0.
 TEST(PrefKeys, EveryCallSiteInTheGameUsesTheKeysType) {
     std::map<std::string, Type> byConstant, byString;
-    for (const KeyCase& c : Vocabulary()) {
-        byConstant[c.constant] = c.type;
-        byString[c.key] = c.type;
-    }
+    for (const auto* list : {&Vocabulary(), &SettingsKeys()})
+        for (const KeyCase& c : *list) {
+            byConstant[c.constant] = c.type;
+            byString[c.key] = c.type;
+        }
     const std::filesystem::path src = std::filesystem::path(GT_TEST_DATA) / ".." / "src";
     ASSERT_TRUE(std::filesystem::is_directory(src));
     // The journal of a save that belongs to a change of coins (PrefKeys::PendingSave).

@@ -350,3 +350,49 @@ Raster IconArt::Cloud() {
            Rgba::Hex(0xFFFFFF, 0.6f));
     return r;
 }
+
+Raster IconArt::Pause() {
+    Raster r(128, 128);
+    DrawGlyph(r, [](Vec2 p) {
+        return std::min(sdf::RoundBox(p, {44, 64}, {12, 34}, 6), sdf::RoundBox(p, {84, 64}, {12, 34}, 6));
+    });
+    return r;
+}
+
+Raster IconArt::Gear() {
+    Raster r(128, 128);
+    DrawGlyph(r, [](Vec2 p) {
+        float d = sdf::Circle(p, {64, 64}, 32);
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * kPi / 4;
+            const Vec2 dir{std::cos(a), std::sin(a)};
+            d = std::min(d, sdf::Capsule(p, Vec2{64, 64} + dir * 30, Vec2{64, 64} + dir * 42, 9));
+        }
+        return sdf::Subtract(d, sdf::Circle(p, {64, 64}, 13));
+    });
+    return r;
+}
+
+Raster IconArt::Power() {
+    Raster r(128, 128);
+    DrawGlyph(r, [](Vec2 p) {
+        const float ring = sdf::Arc(p, {64, 68}, 34, -kPi / 2 + 0.7f, -kPi / 2 + 2 * kPi - 0.7f, 9);
+        return std::min(ring, sdf::Capsule(p, {64, 24}, {64, 62}, 9));
+    });
+    return r;
+}
+
+Raster IconArt::AppIcon() {
+    Raster r(256, 256);
+    const Field tile = [](Vec2 p) { return sdf::RoundBox(p, {128, 128}, {120, 120}, 48); };
+    r.Fill(tile, Brush::Vertical(Rgba::Hex(0x7CC8FF), Rgba::Hex(0x2452D6), 8, 248));
+    const Vec2 c{128, 132};
+    const Field disc = [c](Vec2 p) { return sdf::Circle(p, c, 70); };
+    r.Fill(Brush::Grow(disc, 6.f), Rgba::Hex(0x12306E));
+    r.Fill(disc, Brush::Vertical(Rgba::Hex(0x8BE38F), Rgba::Hex(0x2E9E5B), 62, 202));
+    r.Fill([c](Vec2 p) { return sdf::Circle(p, c + Vec2{-22, -26}, 22); }, Rgba::Hex(0xFFFFFF, 0.25f));
+    const Field ball = [](Vec2 p) { return sdf::Circle(p, {128, 56}, 22); };
+    r.Fill(Brush::Grow(ball, 5.f), Rgba::Hex(0x12306E));
+    r.Fill(ball, Brush::Vertical(Rgba::Hex(0xFFE9A8), Rgba::Hex(0xF0A030), 34, 78));
+    return r;
+}

@@ -25,5 +25,10 @@ public:
     static Raster ArrowsLeftRight();
     static Raster Check();
     static Raster Close();
+    static Raster Pause();
+    static Raster Gear();
+    static Raster Power();
     static Raster Cloud();  // 256 x 128, plain white, no outline
+    // 256 x 256: the window's and the desktop's icon, a ringed planet on a sky tile.
+    static Raster AppIcon();
 };

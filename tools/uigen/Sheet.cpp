@@ -39,6 +39,10 @@ std::vector<Sheet::Entry> Sheet::All() {
         {"textures/ui/check.png", IconArt::Check},
         {"textures/ui/close.png", IconArt::Close},
         {"textures/ui/cloud.png", IconArt::Cloud},
+        {"textures/ui/pause.png", IconArt::Pause},
+        {"textures/ui/gear.png", IconArt::Gear},
+        {"textures/ui/power.png", IconArt::Power},
+        {"textures/ui/app_icon.png", IconArt::AppIcon},
         {"textures/ui/logo.png", PlanetArt::Logo},
     };
     for (const std::string& biome : PlanetArt::Biomes()) {

@@ -29,6 +29,69 @@ UI = "textures/ui/"
 BIOMES = ["Earth", "Desert", "Fossil", "Candy", "Egypt", "Racing"]
 PRICES = {"Desert": 5000, "Fossil": 10000, "Candy": 15000, "Egypt": 20000, "Racing": 30000}
 
+# ---- texts ----------------------------------------------------------------
+# Every text the game shows, by key: English (the design's own words) and
+# German. Written to content/strings/<code>.json; a label whose text is an
+# English entry here carries its key, so the game shows the player's language.
+STRINGS = {
+    "title": ("Globetrot", "Globetrot"),
+    "menu.play": ("Play", "Spielen"),
+    "menu.levels": ("Levels", "Level"),
+    "menu.shop": ("Shop", "Shop"),
+    "menu.shield": ("Shield", "Schild"),
+    "menu.quit": ("Quit", "Beenden"),
+    "world.choose": ("Choose a World", "Wähle eine Welt"),
+    "level.choose": ("Choose a Level", "Wähle ein Level"),
+    "level.n": ("Level {0}", "Level {0}"),
+    "passed.title": ("Level Complete!", "Geschafft!"),
+    "passed.double": ("Double Coins", "Doppelte Münzen"),
+    "passed.best": ("New best!", "Neuer Rekord!"),
+    "result.menu": ("Menu", "Menü"),
+    "result.replay": ("Replay", "Nochmal"),
+    "result.next": ("Next", "Weiter"),
+    "failed.title": ("Level Failed", "Verloren"),
+    "failed.caption": ("You rolled", "Du bist gerollt"),
+    "failed.revive": ("Revive", "Wiederbeleben"),
+    "gift.title": ("Free Skin!", "Gratis-Kugel!"),
+    "gift.message": ("A new ball for you!", "Eine neue Kugel für dich!"),
+    "gift.close": ("Great!", "Super!"),
+    "tutorial.hint": ("Drag to steer", "Ziehen zum Lenken"),
+    "tutorial.close": ("Got it", "Verstanden"),
+    "shop.selected": ("Selected", "Gewählt"),
+    "shop.select": ("Select", "Wählen"),
+    "shop.buy": ("Buy", "Kaufen"),
+    "pause.title": ("Paused", "Pause"),
+    "pause.resume": ("Resume", "Weiter"),
+    "pause.restart": ("Restart", "Neustart"),
+    "settings.title": ("Settings", "Einstellungen"),
+    "settings.music": ("Music", "Musik"),
+    "settings.effects": ("Effects", "Effekte"),
+    "settings.vibration": ("Vibration", "Vibration"),
+    "settings.on": ("On", "An"),
+    "settings.off": ("Off", "Aus"),
+    "settings.done": ("Done", "Fertig"),
+    "feedback.coins": ("Not enough coins", "Nicht genug Münzen"),
+    "feedback.skipped": ("Video skipped: no reward", "Video übersprungen: keine Belohnung"),
+    "feedback.failed": ("No video right now: no reward", "Gerade kein Video: keine Belohnung"),
+    "biome.Earth": ("Earth", "Erde"),
+    "biome.Desert": ("Desert", "Wüste"),
+    "biome.Fossil": ("Fossil", "Fossil"),
+    "biome.Candy": ("Candy", "Bonbon"),
+    "biome.Egypt": ("Egypt", "Ägypten"),
+    "biome.Racing": ("Racing", "Rennen"),
+}
+LANGUAGES = ["en", "de"]
+KEY_OF = {}
+for _k, _v in STRINGS.items():
+    KEY_OF.setdefault(_v[0], _k)
+
+
+def translations(text):
+    """The text in every language (just the text when it is not in the table)."""
+    k = KEY_OF.get(text)
+    return list(STRINGS[k]) if k else [text]
+
+
 # ---- building blocks ------------------------------------------------------
 
 
@@ -63,9 +126,17 @@ def sliced_image(sprite, color=WHITE, raycast=False):
     return c
 
 
-def label(text, size=56, color=INK, halign=1, valign=1, bold=True):
-    return {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "hAlign": halign,
-            "vAlign": valign, "bold": bold}
+def label(text, size=56, color=INK, halign=1, valign=1, bold=True, width=None):
+    """A label; with a width, the font shrinks until the longest translation fits."""
+    if width:
+        longest = max(text_width(t, 1) for t in translations(text))
+        if longest > 0:
+            size = min(size, int((width - 16) / longest))
+    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "hAlign": halign,
+         "vAlign": valign, "bold": bold}
+    if text in KEY_OF:
+        c["textKey"] = KEY_OF[text]
+    return c
 
 
 def obj(name, components=None, children=None, active=None, scale=None):
@@ -113,6 +184,12 @@ def text_width(text, font):
     return max(len(line) for line in text.split("\n")) * font * 0.6
 
 
+def fit_font(text, font, width):
+    """The font size at which the longest translation of text fits width."""
+    longest = max(text_width(t, 1) for t in translations(text))
+    return min(font, int(width / longest)) if longest > 0 else font
+
+
 def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=110, text_color=WHITE,
            layout="row", extra_children=(), active=None, trail=None):
     """A big friendly button: the tinted rounded sprite, an icon beside (or above) its label.
@@ -123,7 +200,8 @@ def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=1
     w, h = transform["sizeDelta"]
     if icon and text and layout == "row":
         gap = 22
-        tw = text_width(text, font)
+        font = fit_font(text, font, w - icon_size - gap - 48 - ((gap + trail[2]) if trail else 0))
+        tw = max(text_width(t, font) for t in translations(text))
         group = icon_size + gap + tw + ((gap + trail[2]) if trail else 0)
         left = max(24, (w - group) / 2)
         kids.append(obj("Icon", [rt((0, 0.5), pos=(left + icon_size / 2, 4), size=(icon_size, icon_size)),
@@ -136,6 +214,7 @@ def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=1
             kids.insert(0, obj(trail[0], [rt((0, 0.5), pos=(text_left + tw + gap + trail[2] / 2, 4),
                                              size=(trail[2], trail[2])), image(trail[1], fit=True)]))
     elif icon and text and layout == "column":
+        font = fit_font(text, font, w - 24)
         kids.append(obj("Icon", [rt((0.5, 1), pos=(0, -20 - icon_size / 2), size=(icon_size, icon_size)),
                                  image(icon, fit=True)]))
         kids.append(obj("Label", [rt((0, 0), (1, 0), (0, 40), (0, 56), (0.5, 0.5)),
@@ -143,7 +222,7 @@ def button(name, text, color, transform, clicks, icon=None, font=60, icon_size=1
     elif icon:
         kids.append(obj("Icon", [rt(pos=(0, 4), size=(icon_size, icon_size)), image(icon, fit=True)]))
     else:
-        kids.append(obj("Label", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label(text, font, text_color)]))
+        kids.append(obj("Label", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label(text, font, text_color, width=w - 24)]))
     comps = [transform, sliced_image("button", color, raycast=True),
              {"type": "Button", "onClick": clicks + [TAP]}]
     return obj(name, comps, kids, active=active)
@@ -176,7 +255,7 @@ def safe_area(children):
 
 def title_pill(text, width=560):
     return obj("Title", [rt((0.5, 0.5), pos=(0, 0), size=(width, 130)), sliced_image("panel", BLUE)],
-               [obj("Text", [stretch(), label(text, 64, WHITE)])])
+               [obj("Text", [stretch(), label(text, 64, WHITE, width=width - 40)])])
 
 
 def screen(name, components, children, active=None):
@@ -218,6 +297,8 @@ def main_menu():
         obj("Sound Badge", [rt((1, 0.5), pos=(-40 - 70, 0), size=(140, 140)), image("circle", BLUE)], [
             obj("Sound", [rt(size=(96, 96)), image("sound_on", raycast=True),
                           {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP]}])]),
+        round_button("Settings", BLUE, rt((1, 0.5), pos=(-40 - 140 - 30 - 70, 0), size=(140, 140)),
+                     [ui_bind("OpenPanel", path("Settings"))], "gear"),
     ])
     logo = obj("Logo", [rt((0.5, 1), pos=(0, -230), size=(900, 300), pivot=(0.5, 1)), image("logo", fit=True)], [
         obj("Title", [rt((0.27, 0.24), (0.97, 0.78), (0, 4), (0, 0)), label("Globetrot", 90, WHITE)])])
@@ -235,6 +316,7 @@ def main_menu():
         button("Shield", "Shield", PURPLE, rt((0.5, 0), pos=(0, 230), size=(520, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Shield", "AdsManager")], icon="video", font=56,
                icon_size=86, trail=("Badge", "shield", 90)),
+        quit_button(),
     ])
     return screen(mm, [
         {"type": "CoinUpdate", "coin": path(mm, "Safe Area", "Top Bar", "Coins", "Coin Text")},
@@ -263,7 +345,7 @@ def biome_menu():
                     obj("Price", [rt((0, 0), (1, 1), (28, 2), (-60, 0)), label(str(PRICES[b]), 44, WHITE)]),
                 ]),
             ]))
-        kids.append(obj("Name", [rt((0.5, 0), pos=(0, -42), size=(360, 60)), label(b, 50, INK)]))
+        kids.append(obj("Name", [rt((0.5, 0), pos=(0, -42), size=(360, 60)), label(b, 50, INK, width=360)]))
         sprite = "biome_Earth" if b == "Earth" else "biome_%s_locked" % b
         clicks = [ui_bind("SelectBiome", "Earth")] if b == "Earth" else []
         buttons.append(obj(b, [rt(pos=pos, size=(300, 300)), image(sprite, fit=True, raycast=True),
@@ -281,13 +363,19 @@ def level_menu():
     buttons = []
     for i in range(9):
         col, row = i % 3, i // 3
+        # The level's best stars, under its number.
+        record = obj("Record", [rt((0.5, 0), pos=(0, 40), size=(180, 56))], [
+            obj("Star %d" % (k + 1), [rt(pos=(-58 + 58 * k, 0), size=(54, 54)), image("star_empty", fit=True)], [
+                obj("Gold", [stretch(), image("star", fit=True)], active=False)]) for k in range(3)])
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
                                                                  size=(230, 230)),
-                              [ui_bind("SelectLevel", i)], font=90))
+                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record]))
     grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
                    title_pill("Choose a Level", 600)])
     return screen(lm, [{"type": "LevelLoader",
+                        "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]},
+                       {"type": "LevelRecords",
                         "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]}],
                   [safe_area([bar, grid])], active=False)
 
@@ -296,13 +384,15 @@ def gameplay():
     pill = obj("Distance Pill", [rt((0.5, 1), pos=(0, -50), size=(440, 120), pivot=(0.5, 1)),
                                  sliced_image("panel", "#1E2A4AC8")], [
         obj("Distance", [stretch(), label("0.0 M", 64, WHITE)])])
-    # The whole HUD sits inside the safe area; nothing on it takes a touch.
-    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill], active=False)
+    # The whole HUD sits inside the safe area; only the pause button takes a touch.
+    pause = round_button("Pause", BLUE, rt((0, 1), pos=(40 + 65, -50 - 65), size=(130, 130)),
+                         [bind(path(), "PauseGame", None, "PauseMenu")], "pause")
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause], active=False)
 
 
 def header(text, color):
     return obj("Header", [rt((0.5, 1), pos=(0, 40), size=(700, 150)), sliced_image("button", color)], [
-        obj("Text", [rt((0, 0), (1, 1), (0, 8), (0, 0)), label(text, 72, WHITE)])])
+        obj("Text", [rt((0, 0), (1, 1), (0, 8), (0, 0)), label(text, 72, WHITE, width=660)])])
 
 
 def small_button(name, text, color, x, y, clicks, icon, width=250):
@@ -321,6 +411,8 @@ def level_passed():
     # The card ends below its buttons: nothing hangs over its edge.
     card = shadowed("Card", rt(pos=(0, 40), size=(900, 1180)), children=[
         header("Level Complete!", GREEN),
+        obj("New Best", [rt((0.5, 1), pos=(0, -100), size=(440, 64)), sliced_image("panel", GOLD)], [
+            obj("Text", [stretch(), label("New best!", 42, INK, width=420)])], active=False),
         obj("Stars", [rt((0.5, 1), pos=(0, -300), size=(700, 260))], slots),
         obj("Coins Row", [rt((0.5, 1), pos=(0, -530), size=(600, 130))], [
             obj("Coin Icon", [rt((0.5, 0.5), pos=(-100, 0), size=(120, 120)), image("coin", fit=True)]),
@@ -347,7 +439,7 @@ def level_failed():
     lf = "Level Failed"
     card = shadowed("Card", rt(pos=(0, 40), size=(900, 920)), children=[
         header("Level Failed", RED),
-        obj("Caption", [rt((0.5, 1), pos=(0, -190), size=(700, 70)), label("You rolled", 48, "#7A7799")]),
+        obj("Caption", [rt((0.5, 1), pos=(0, -190), size=(700, 70)), label("You rolled", 48, "#7A7799", width=700)]),
         obj("Distance Lose", [rt((0.5, 1), pos=(0, -290), size=(700, 120)), label("0.0 M", 90, INK)]),
         button("Revive", "Revive", PURPLE, rt((0.5, 1), pos=(0, -500), size=(640, 160)),
                [bind("Ads Manager", "ShowRewardedAd", "Resurrect", "AdsManager")], icon="video", font=60,
@@ -366,7 +458,7 @@ def gift_panel():
         obj("Glow", [rt(pos=(0, 60), size=(460, 460)), image("circle", "#FFE9A8")]),
         obj("Gifted Skin", [rt(pos=(0, 60), size=(400, 400)), image("circle", fit=True)]),
         obj("Gift Icon", [rt(pos=(170, 230), size=(130, 130)), image("gift", fit=True)]),
-        obj("Message", [rt((0.5, 0), pos=(0, 260), size=(720, 70)), label("A new ball for you!", 48, INK)]),
+        obj("Message", [rt((0.5, 0), pos=(0, 260), size=(720, 70)), label("A new ball for you!", 48, INK, width=720)]),
         button("Close", "Great!", GREEN, rt((0.5, 0), pos=(0, 120), size=(460, 150)),
                [ui_bind("ClosePanel", path(gp))], icon="check", font=60, icon_size=90),
     ])
@@ -379,7 +471,7 @@ def tutorial():
         # Dark enough that the menu behind reads as paused, not as something to press.
         obj("Dim", [stretch(), image(None, "#0B1022C8", raycast=True)]),
         obj("Hint", [rt((0.5, 0.5), pos=(0, 430), size=(900, 120))], [
-            obj("Text", [stretch(), label("Drag to steer", 88, WHITE)])]),
+            obj("Text", [stretch(), label("Drag to steer", 88, WHITE, width=900)])]),
         obj("Arrows", [rt(pos=(0, 130), size=(420, 420)), image("arrows_lr", fit=True)]),
         obj("Hand", [rt(pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
                      {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
@@ -406,7 +498,7 @@ def shop():
                             {"type": "ScrollView", "content": path(sp, "Panel", "Scroll", "Content")}], [content])
     buy = obj("Buy Button", [rt((0.5, 0), pos=(0, 120), size=(560, 160)), sliced_image("button", GREEN, raycast=True),
                              {"type": "Button", "onClick": [bind(path(sp), "BuySelect", None, "ShopManager")]}], [
-        obj("ButtonTxt", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label("Selected", 64, WHITE)])])
+        obj("ButtonTxt", [rt((0, 0), (1, 1), (0, 6), (0, 0)), label("Selected", 64, WHITE, width=540)])])
     panel = shadowed("Panel", rt((0, 0), (1, 0), (0, 130), (-50, 1130), (0.5, 0)), children=[scroll, buy])
     bar = top_bar([
         coin_pill("Coins", rt((0, 0.5), pos=(40 + 180, 0), size=(360, 120)), "Coin Text"),
@@ -435,10 +527,83 @@ def shop_preview():
                 {"type": "Animation", "clips": [clip_path("Preview_Spin")], "playAutomatically": True}]}]}
 
 
+def quit_button():
+    # Bottom left of the menu, away from Play; hidden where the platform has its own way out.
+    q = round_button("Quit", RED, rt((0, 0), pos=(40 + 60, 40 + 60), size=(120, 120)),
+                     [bind(path("Main Menu", "Safe Area", "Bottom", "Quit"), "Quit", None, "QuitButton")], "power")
+    q["components"].append({"type": "QuitButton"})
+    return q
+
+
+def paused_panel():
+    pp = "Paused"
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 860)), children=[
+        header("Paused", BLUE),
+        button("Resume", "Resume", GREEN, rt((0.5, 1), pos=(0, -270), size=(620, 190)),
+               [bind(path(), "ResumeGame", None, "PauseMenu")], icon="play", font=76, icon_size=110),
+        button("Restart", "Restart", BLUE, rt((0.5, 1), pos=(0, -490), size=(620, 170)),
+               [bind(path(), "RestartGame", None, "PauseMenu")], icon="replay", font=64, icon_size=96),
+        button("Menu", "Menu", ORANGE, rt((0.5, 1), pos=(0, -690), size=(620, 170)),
+               [bind(path(), "QuitToMenu", None, "PauseMenu")], icon="home", font=64, icon_size=96),
+    ])
+    return screen(pp, [], [dim(), card], active=False)
+
+
+def slider(name, y):
+    """A label over a track with a fill and a round handle; the whole row takes the finger."""
+    sp = path("Settings", "Card", name + " Row", "Slider")
+    track = obj("Slider", [rt((0.5, 1), pos=(0, -90), size=(620, 70)), image(None, "#00000000", raycast=True),
+                           {"type": "Button", "normalColor": WHITE, "pressedScale": 1.0},
+                           {"type": "Slider", "fill": sp + "/Track/Fill", "handle": sp + "/Handle", "value": 1}], [
+        obj("Track", [rt((0, 0.5), (1, 0.5), (0, 0), (0, 26)), sliced_image("panel", "#D9DEEB")], [
+            obj("Fill", [rt((0, 0), (1, 1), (0, 0), (0, 0)), sliced_image("panel", GREEN)])]),
+        obj("Handle", [rt((1, 0.5), pos=(0, 0), size=(76, 76)), image("circle", WHITE)], [
+            obj("Dot", [rt(size=(40, 40)), image("circle", GREEN)])]),
+    ])
+    title = obj("Label", [rt((0.5, 1), pos=(0, 0), size=(620, 70), pivot=(0.5, 1)),
+                          label(name, 52, INK, halign=0, width=620)])
+    return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 150), pivot=(0.5, 1))], [title, track])
+
+
+def settings_panel():
+    st = "Settings"
+    vib = obj("Vibration Row", [rt((0.5, 1), pos=(0, -590), size=(620, 120), pivot=(0.5, 1))], [
+        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
+                      label("Vibration", 52, INK, halign=0, width=360)]),
+        button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+               [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
+    ])
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
+        header("Settings", BLUE),
+        slider("Music", -200),
+        slider("Effects", -390),
+        vib,
+        button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
+               [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+                     [ui_bind("ClosePanel", path(st))], "close"),
+    ])
+    return screen(st, [], [dim(), card], active=False)
+
+
+def message_pill():
+    # Over everything, under the top bar, clear of the grids; it never takes a touch.
+    return obj("Message", [rt((0.5, 1), pos=(0, -255), size=(940, 120)), sliced_image("panel", "#1E2A4AE8")], [
+        obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("", 50, WHITE)])], active=False)
+
+
 def scene():
-    canvas = obj("Canvas", [{"type": "Canvas"}], [
+    sp = path("Settings", "Card")
+    canvas = obj("Canvas", [
+        {"type": "Canvas"},
+        {"type": "PauseMenu", "pausePanel": path("Paused"), "gameplay": path("Gameplay"),
+         "levelPassed": path("Level Passed"), "levelFailed": path("Level Failed")},
+        {"type": "GameSettings", "musicSlider": sp + "/Music Row/Slider", "effectsSlider": sp + "/Effects Row/Slider",
+         "vibrationText": sp + "/Vibration Row/Vibration/Label", "soundManager": "Sound Manager"},
+        {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
+    ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
-        level_passed(), gift_panel(), tutorial()])
+        level_passed(), paused_panel(), settings_panel(), gift_panel(), tutorial(), message_pill()])
     return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
             "objects": [canvas, shop_preview()]}
 
@@ -542,6 +707,8 @@ def write(path_, doc):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     write(os.path.join(root, "scenes", "ui.json"), scene())
+    for i, lang in enumerate(LANGUAGES):
+        write(os.path.join(root, "strings", lang + ".json"), {k: v[i] for k, v in sorted(STRINGS.items())})
     for name, c in sorted(clips().items()):
         write(os.path.join(root, "animations", "ui", name + ".json"), c)
     write(os.path.join(root, "materials", "ball_preview.json"),

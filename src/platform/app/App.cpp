@@ -18,8 +18,10 @@
 #include "platform/core/Assets.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pause.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/io/Paths.h"
@@ -88,6 +90,8 @@ bool App::Start(std::string* error) {
     audio_ = CreateAudioDevice(options_.headless);
     Audio::Use(audio_.get());
 
+    Pause::Reset();
+    options_.iconPath = Paths::JoinPath(paths_.contentDir, "textures/ui/app_icon.png");
     if (options_.headless) {
         backend_ = std::make_unique<HeadlessBackend>(options_.width, options_.height, options_.frameTime);
     } else {
@@ -105,6 +109,7 @@ bool App::Start(std::string* error) {
         *error = hooks_.loadContent(paths_.contentDir);
         if (!error->empty()) return false;
     }
+    ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
@@ -199,6 +204,15 @@ int App::Run() {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
+    if (options_.version) {
+        std::printf("globetrot %s\n", GT_VERSION);
+        return 0;
+    }
+    if (options_.device == "list") {
+        for (const auto& p : Screen::Devices())
+            std::printf("%s%s\n", p.name.c_str(), p.canRotate ? (" (also " + p.name + "-landscape)").c_str() : "");
+        return 0;
+    }
     std::string error;
     if (!Start(&error)) {
         std::fprintf(stderr, "globetrot: %s\n", error.c_str());
@@ -222,8 +236,9 @@ int App::Run() {
     int exitCode = 0;
     long frames = 0;
     bool running = true;
+    Application::quitRequested = false;
     while (running) {
-        if (!backend_->PollEvents()) break;
+        if (!backend_->PollEvents() || Application::quitRequested) break;
         if (backend_->Paused()) {
             // In the background: no frames and no game time.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -114,6 +114,11 @@ bool Automation::LoadText(const std::string& text, const std::string& name, std:
             if (!ok) return bad("touch takes down X Y, move DX DY or up");
         } else if (c.op == "key") {
             if (c.args.size() != 1 || Input::KeyFromName(c.args[0]) == Key::None) return bad("unknown key");
+        } else if (c.op == "hold") {
+            if (c.args.size() != 2 || Input::KeyFromName(c.args[0]) == Key::None || !ToLong(c.args[1], n) || n < 1)
+                return bad("hold takes KEY FRAMES");
+        } else if (c.op == "focus") {
+            if (c.args.size() != 1 || c.args[0] != "lost") return bad("focus takes lost");
         } else if (c.op == "until") {
             size_t cond = 1;
             if (c.args.empty()) return bad("until takes playing, stopped or active NAME");
@@ -218,7 +223,25 @@ Automation::Status Automation::Step(const Hooks& h) {
             next();
             return Status::Running;
         } else if (c.op == "key") {
+            // Down for one frame, as a quick press is.
             Input::PressKey(Input::KeyFromName(c.args[0]));
+            Input::ReleaseKey(Input::KeyFromName(c.args[0]));
+            next();
+            return Status::Running;
+        } else if (c.op == "hold") {
+            const Key k = Input::KeyFromName(c.args[0]);
+            long n = 0;
+            ToLong(c.args[1], n);
+            if (first) {
+                Input::PressKey(k);
+                framesLeft_ = n;
+            }
+            if (--framesLeft_ > 0) return Status::Running;
+            Input::ReleaseKey(k);
+            next();
+            return Status::Running;
+        } else if (c.op == "focus") {
+            Input::LoseFocus();
             next();
             return Status::Running;
         } else if (c.op == "until") {

@@ -15,6 +15,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 
 namespace EngineSystems {
@@ -61,6 +62,21 @@ PointerPhase PhaseOf(TouchPhase p) {
 void DispatchPointer(Scene& scene) {
     UiSystem& ui = scene.System<UiSystem>();
     for (const Touch& t : Input::Touches()) ui.HandlePointer(t.fingerId, t.position, PhaseOf(t.phase));
+}
+
+void DispatchNavigation(Scene& scene) {
+    UiSystem& ui = scene.System<UiSystem>();
+    SceneObject* focus = ui.Focus().Get();
+    // A focused slider takes Left and Right for itself.
+    Slider* slider = focus ? focus->GetComponent<Slider>() : nullptr;
+    const bool sideways = !slider;
+    if (slider && Input::GetKeyDown(Key::Left)) slider->Step(-1);
+    if (slider && Input::GetKeyDown(Key::Right)) slider->Step(1);
+    if (Input::GetKeyDown(Key::Up)) ui.MoveFocus({0, 1});
+    if (Input::GetKeyDown(Key::Down)) ui.MoveFocus({0, -1});
+    if (sideways && Input::GetKeyDown(Key::Left)) ui.MoveFocus({-1, 0});
+    if (sideways && Input::GetKeyDown(Key::Right)) ui.MoveFocus({1, 0});
+    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::PadA)) ui.PressFocus();
 }
 
 void DispatchOverlayPointer() {

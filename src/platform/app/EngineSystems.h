@@ -14,6 +14,8 @@ void RegisterTypes();
 void SetScreen(Scene& scene, int width, int height);
 // Fingers reach the widgets as well as the game's touch list.
 void DispatchPointer(Scene& scene);
+// Arrow keys, the d-pad, Enter and a controller's A walk and press the buttons.
+void DispatchNavigation(Scene& scene);
 // While an advertisement covers the screen, fingers go to it alone.
 void DispatchOverlayPointer();
 // One fixed step: colliders follow their transforms, Bullet steps, bodies

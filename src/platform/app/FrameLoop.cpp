@@ -5,6 +5,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/app/EngineSystems.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Pause.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -13,37 +14,45 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// Esc, Back, a controller's B and Start and a lost focus become the asks the game answers.
+void ForwardAsks() {
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back) || Input::GetKeyDown(Key::PadB))
+        Pause::Ask(PauseAsk::Back);
+    if (Input::GetKeyDown(Key::PadStart)) Pause::Ask(PauseAsk::Toggle);
+    if (Input::FocusLost()) Pause::Ask(PauseAsk::FocusLost);
+}
 }  // namespace
 
 FrameTiming FrameLoop::Step(Scene& scene, float dt, const std::function<void()>& render) {
-    const auto t0 = Clock::now();
-    Time::BeginFrame(dt);
     Input::BeginFrame();
-    // Advertisement results arrive here, on the main thread, a frame after they happen.
-    AdService::Get().Update(Time::DeltaTime());
+    ForwardAsks();
+    if (Pause::Active()) return PausedStep(scene, render);
+    FrameStages stages;
+    stages.begin = [&scene] {
+        // Advertisement results arrive here, on the main thread, a frame after they happen.
+        AdService::Get().Update(Time::DeltaTime());
+        EngineSystems::SetScreen(scene, Screen::Width(), Screen::Height());
+        EngineSystems::DispatchPointer(scene);
+        EngineSystems::DispatchNavigation(scene);
+    };
+    stages.physics = [&scene] { EngineSystems::StepPhysics(scene); };
+    stages.render = render;
+    stages.end = [] { Audio::Device().Update(Time::DeltaTime()); };
+    return step_.Run(scene, dt, stages);
+}
+
+FrameTiming FrameLoop::PausedStep(Scene& scene, const std::function<void()>& render) {
+    // No game time passes, and the frame time of these frames is dropped,
+    // so a resumed run goes on exactly where it stopped.
+    const auto t0 = Clock::now();
     EngineSystems::SetScreen(scene, Screen::Width(), Screen::Height());
     EngineSystems::DispatchPointer(scene);
+    EngineSystems::DispatchNavigation(scene);
     scene.RunStarts();
-
     const auto t1 = Clock::now();
-    physicsAccumulator_ += Time::DeltaTime();
-    while (physicsAccumulator_ >= Time::kFixedStep - 1e-6f) {
-        physicsAccumulator_ -= Time::kFixedStep;
-        Time::SetInPhysics(true);
-        scene.RunPhysicsStep();
-        EngineSystems::StepPhysics(scene);
-        Time::SetInPhysics(false);
-    }
-    const auto t2 = Clock::now();
-
-    scene.RunFrame();
-    scene.RunRoutines(WaitKind::Seconds);
-    const auto t3 = Clock::now();
     if (render) render();
-    const auto t4 = Clock::now();
-    scene.RunRoutines(WaitKind::EndOfFrame);
+    const auto t2 = Clock::now();
     scene.FlushDestroyed();
-    Audio::Device().Update(Time::DeltaTime());
-    const auto t5 = Clock::now();
-    return {Ms(t0, t1) + Ms(t2, t3) + Ms(t4, t5), Ms(t1, t2), Ms(t3, t4)};
+    return {Ms(t0, t1) + Ms(t2, Clock::now()), 0, Ms(t1, t2)};
 }

@@ -23,7 +23,11 @@ const char* Options::Usage() {
            "  --size WxH           window (or offscreen) size in pixels\n"
            "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
-           "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n";
+           "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
+           "  --fullscreen         start in fullscreen (F11 switches)\n"
+           "  --lang CODE          language of the texts, for example en or de (default: the system's)\n"
+           "  --version, -v        print the version\n"
+           "  --help, -h           print this help\n";
 }
 
 namespace {
@@ -66,9 +70,13 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.eagerScene = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version" || a == "-v") {
+            o.version = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
-                   a == "--size" || a == "--level" || a == "--frame-time") {
+                   a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -79,6 +87,7 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 o.level = v;
                 if (!ValidLevel(o.level)) return "--level takes BIOME:N with N from 1 to 9, not '" + o.level + "'";
             }
+            else if (a == "--lang") o.lang = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump") o.dump = v;
             else if (a == "--ads") {

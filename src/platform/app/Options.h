@@ -20,6 +20,11 @@ struct Options {
     bool stats = false;
     bool eagerScene = false;  // build every inactive template copy at start, for comparisons
     bool help = false;
+    bool version = false;
+    bool fullscreen = false;
+    std::string lang;      // a language of the string table; empty: the system's
+    std::string iconPath;  // the window's icon, set by the app from the content
+
     int width = 540, height = 960;
     float frameTime = 1.0f / 60.0f;  // seconds per headless frame
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
@@ -9,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
@@ -221,6 +223,40 @@ void ResourceLoaders::Register(const std::string& contentDir, bool headless) {
     Assets::RegisterLoader<Font>([](const std::string& path, std::string* err) {
         return Font::Load(Paths::JoinPath(g_content, path), err);
     });
+    LoadStrings(contentDir, "en");
+}
+
+namespace {
+std::optional<Strings::Table> ReadStringTable(const std::string& path) {
+    const auto text = File::ReadText(path);
+    if (!text) return std::nullopt;
+    try {
+        Strings::Table t;
+        const nlohmann::json j = nlohmann::json::parse(*text);
+        for (const auto& [k, v] : j.items())
+            if (v.is_string()) t[k] = v.get<std::string>();
+        return t;
+    } catch (const std::exception& e) {
+        Log::Error(path + ": " + e.what());
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+std::string ResourceLoaders::LoadStrings(const std::string& contentDir, const std::string& language) {
+    auto english = ReadStringTable(Paths::JoinPath(contentDir, "strings/en.json"));
+    if (!english) Log::Warning("no English string table in " + contentDir);
+    std::string lang = language;
+    std::optional<Strings::Table> table;
+    if (lang != "en") {
+        table = ReadStringTable(Paths::JoinPath(contentDir, "strings/" + lang + ".json"));
+        if (!table) {
+            Log::Info("no texts in '" + lang + "': English it is");
+            lang = "en";
+        }
+    }
+    Strings::Use(lang, table.value_or(Strings::Table{}), english.value_or(Strings::Table{}));
+    return lang;
 }
 
 std::vector<std::shared_ptr<Sprite>> LoadSpriteFolder(const std::string& path) {

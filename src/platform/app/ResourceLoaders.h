@@ -9,7 +9,11 @@ class Sprite;
 
 namespace ResourceLoaders {
 // headless: textures keep only their size, so start-up decodes no pixels.
+// Also loads the English string table.
 void Register(const std::string& contentDir, bool headless);
+// The string table of `language` (letters only, as Strings::Pick gives),
+// English where it has no text or no file. Returns the language in use.
+std::string LoadStrings(const std::string& contentDir, const std::string& language);
 }  // namespace ResourceLoaders
 
 // Every sprite of a resources folder, in name order ("Sprites").

@@ -1,10 +1,12 @@
-// The window: SDL events into Input (the mouse is one finger), frames paced
-// at 60 a second, GL rendering and screenshots. Under SDL's offscreen video
+// The window: SDL events into Input (the mouse is one finger, a game
+// controller's d-pad the arrow keys), frames paced at 60 a second, GL
+// rendering and screenshots, F11 for fullscreen. Under SDL's offscreen video
 // driver the same code runs without a display.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,8 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/screen/Screen.h"
+
+#include <stb_image.h>
 
 namespace {
 class WindowBackend final : public Backend {
@@ -32,7 +36,17 @@ public:
         sceneRenderer_ = std::make_unique<SceneRenderer>(*renderer_);
         last_ = Clock::now();
         device_ = !o.device.empty();
+        if (o.fullscreen) ToggleFullscreen();
+        SetIcon(o.iconPath);
+        // Controllers plugged in now arrive as added events too.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllers_ = true;
+        else Log::Warning(std::string("no game controller support: ") + SDL_GetError());
         return true;
+    }
+
+    ~WindowBackend() override {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     bool PollEvents() override {
@@ -41,11 +55,16 @@ public:
             switch (e.type) {
                 case SDL_QUIT: return false;
                 case SDL_APP_WILLENTERBACKGROUND:
-                case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+                case SDL_APP_DIDENTERBACKGROUND:
+                    background_ = true;
+                    Input::LoseFocus();
+                    break;
                 case SDL_APP_WILLENTERFOREGROUND:
                 case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background_ = true;
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        Input::LoseFocus();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) background_ = false;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -69,7 +88,36 @@ public:
                     break;
                 }
                 case SDL_KEYDOWN:
-                    if (!e.key.repeat) Input::PressKey(KeyOf(e.key.keysym.sym));
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                    Input::PressKey(KeyOf(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP:
+                    Input::ReleaseKey(KeyOf(e.key.keysym.sym));
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                        Log::Info(std::string("controller connected: ") + SDL_GameControllerName(pad));
+                    }
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                        SDL_GameControllerClose(it->second);
+                        pads_.erase(it);
+                        Input::SetStick(0);
+                        Log::Info("controller disconnected");
+                    }
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    const Key k = PadKeyOf(e.cbutton.button);
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN) Input::PressKey(k);
+                    else Input::ReleaseKey(k);
+                    break;
+                }
+                case SDL_CONTROLLERAXISMOTION:
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::SetStick(e.caxis.value / 32767.0f);
                     break;
                 default: break;
             }
@@ -153,8 +201,44 @@ private:
             case SDLK_UP: return Key::Up;
             case SDLK_DOWN: return Key::Down;
             case SDLK_F12: return Key::F12;
+            case SDLK_F11: return Key::F11;
+            case SDLK_AC_BACK: return Key::Back;
             default: return Key::None;
         }
+    }
+
+    static Key PadKeyOf(Uint8 b) {
+        switch (b) {
+            case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+            case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+            case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+            default: return Key::None;
+        }
+    }
+
+    void ToggleFullscreen() {
+        fullscreen_ = !fullscreen_;
+        if (SDL_SetWindowFullscreen(window_->Handle(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::Warning(std::string("cannot change to fullscreen: ") + SDL_GetError());
+    }
+
+    void SetIcon(const std::string& path) {
+        if (path.empty()) return;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px) {
+            Log::Warning("no window icon: cannot read " + path);
+            return;
+        }
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window_->Handle(), s);
+            SDL_FreeSurface(s);
+        }
+        stbi_image_free(px);
     }
 
     std::unique_ptr<GlWindow> window_;
@@ -163,6 +247,9 @@ private:
     Clock::time_point last_;
     bool background_ = false;
     bool device_ = false;
+    bool fullscreen_ = false;
+    bool controllers_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
     int boxX_ = 0, boxY_ = 0, boxW_ = 1, boxH_ = 1;
     int lastW_ = 0, lastH_ = 0;
 };

@@ -12,10 +12,16 @@ class Audio {
 public:
     static void Use(AudioDevice* device) { device_ = device; }
     static AudioDevice& Device();
-    static void Vibrate() { Device().Vibrate(); }
+    static void Vibrate() {
+        if (vibration_) Device().Vibrate();
+    }
+    // The player's setting: off, Vibrate does nothing.
+    static void VibrationOn(bool on) { vibration_ = on; }
+    static bool VibrationOn() { return vibration_; }
 
 private:
     static inline AudioDevice* device_ = nullptr;
+    static inline bool vibration_ = true;
 };
 
 class AudioSource final : public Component {

@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour attached to a scene object. Every hook is optional; the order in
 // which the scene calls them is written down in docs/lifecycle.md.
+#include <exception>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -33,6 +34,23 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // True once one of its hooks threw: it was disabled then, for good.
+    bool Failed() const { return failed_; }
+
+    // The one way the engine calls a hook: one that throws is logged with the
+    // component's type and the hook's name, and the component is disabled;
+    // the game goes on.
+    template <class Fn>
+    void Dispatch(const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Fail(hook, e.what());
+        } catch (...) {
+            Fail(hook, "an exception of unknown type");
+        }
+    }
+
     // Hooks.
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -47,6 +65,8 @@ public:
     virtual void OnDestroy() {}
 
 private:
+    void Fail(const char* hook, const std::string& what);
+
     friend class SceneObject;
     friend class Scene;
     friend class SceneLoader;
@@ -56,6 +76,7 @@ private:
     bool created_ = false;
     bool enabled_ = false;
     bool started_ = false;
+    bool failed_ = false;
     // Cached for the frame and step passes: enabled, and its object neither
     // inactive nor on its way out.
     bool runs_ = false;

@@ -122,18 +122,18 @@ void Scene::RunEnable(std::vector<Component*>& comps) {
     std::vector<Ref<Component>> refs(comps.begin(), comps.end());
     for (auto& r : refs) {
         Component* c = r.Get();
-        if (!c || c->enabled_ || !c->owner_->ActiveInHierarchy()) continue;
+        if (!c || c->enabled_ || c->failed_ || !c->owner_->ActiveInHierarchy()) continue;
         if (!c->created_) {
             c->created_ = true;
-            c->OnCreate();
-            if (!r || !c->owner_->ActiveInHierarchy()) continue;
+            c->Dispatch("OnCreate", [c] { c->OnCreate(); });
+            if (!r || c->failed_ || !c->owner_->ActiveInHierarchy()) continue;
         }
         c->enabled_ = true;
         c->runs_ = true;
         List(frameHooks_, *c);
         List(stepHooks_, *c);
-        c->OnEnable();
-        if (!c->started_) pendingStart_.push_back(r);
+        c->Dispatch("OnEnable", [c] { c->OnEnable(); });
+        if (r && !c->failed_ && !c->started_) pendingStart_.push_back(r);
     }
 }
 
@@ -145,7 +145,7 @@ void Scene::RunDisable(std::vector<Component*>& comps) {
         if (!c->enabled_) continue;
         c->enabled_ = false;
         c->runs_ = false;
-        c->OnDisable();
+        c->Dispatch("OnDisable", [c] { c->OnDisable(); });
     }
     for (const SceneObject* o : owners) KillRoutinesOf(o);
 }
@@ -164,7 +164,7 @@ void Scene::RunStarts() {
         Component* c = pendingStart_[i].Get();
         if (!c || c->started_ || !c->IsActive()) continue;
         c->started_ = true;
-        c->OnStart();
+        c->Dispatch("OnStart", [c] { c->OnStart(); });
     }
     // Keep the ones that were not active yet; they start when they are.
     std::vector<Ref<Component>> keep;
@@ -180,12 +180,12 @@ void Scene::List(HookList& list, Component& c) {
 }
 
 template <class Fn>
-void Scene::RunHooks(HookList& list, Fn fn) {
+void Scene::RunHooks(HookList& list, const char* hook, Fn fn) {
     // Components enabled during the pass are appended and wait for the next
     // one; entries are only dropped after the pass, so indices stay put.
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = list.items[i]; c->runs_) fn(*c);
+        if (Component* c = list.items[i]; c->runs_) c->Dispatch(hook, [&fn, c] { fn(*c); });
     Unlist(list);
 }
 
@@ -203,11 +203,11 @@ void Scene::Unlist(HookList& list) {
 }
 
 void Scene::RunPhysicsStep() {
-    RunHooks(stepHooks_, [](Component& c) { c.OnPhysicsStep(); });
+    RunHooks(stepHooks_, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
 }
 
 void Scene::RunFrame() {
-    RunHooks(frameHooks_, [](Component& c) { c.OnFrame(); });
+    RunHooks(frameHooks_, "OnFrame", [](Component& c) { c.OnFrame(); });
 }
 
 // ---- destruction ----------------------------------------------------------
@@ -245,12 +245,13 @@ void Scene::FlushDestroyed() {
                 if (c->enabled_) {
                     c->enabled_ = false;
                     c->runs_ = false;
-                    c->OnDisable();
+                    Component* d = c.get();
+                    d->Dispatch("OnDisable", [d] { d->OnDisable(); });
                 }
             }
         for (SceneObject* o : all)
             for (auto& c : o->components_)
-                if (c->created_) c->OnDestroy();
+                if (Component* d = c.get(); d->created_) d->Dispatch("OnDestroy", [d] { d->OnDestroy(); });
         for (SceneObject* r : roots) {
             // Detach from a parent that survives.
             if (Transform* p = r->GetTransform().Parent(); p && !p->Owner()->pendingDestroy_) {

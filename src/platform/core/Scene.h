@@ -107,7 +107,7 @@ private:
     };
     void List(HookList& list, Component& c);
     template <class Fn>
-    void RunHooks(HookList& list, Fn fn);
+    void RunHooks(HookList& list, const char* hook, Fn fn);
     void Unlist(HookList& list);
 
     static inline Scene* current_ = nullptr;

@@ -283,7 +283,7 @@ bool SceneLoader::BuildPlaceholder(SceneObject& o) {
     return true;
 }
 
-SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const LoadContext& ctx) {
+SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const LoadContext&) {
     SceneObject* found = nullptr;
     if (!ref.empty() && ref[0] == '#') {
         auto it = scope.ids.find(ref.substr(1));
@@ -293,7 +293,7 @@ SceneObject* SceneLoader::Resolve(const std::string& ref, Scope& scope, const Lo
         if (Transform* t = scope.root->GetTransform().FindPath(ref); t && !ref.empty()) found = t->Owner();
     }
     if (!found) found = scene_.FindPath(ref);
-    if (!found) ctx.Fail("no object '" + ref + "'");
+    // A miss is reported by the caller, whose context names the field.
     return found;
 }
 

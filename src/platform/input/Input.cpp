@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 bool Input::GetKeyDown(Key k) { return std::find(keysDown_.begin(), keysDown_.end(), k) != keysDown_.end(); }
 
@@ -28,11 +29,33 @@ void Input::FingerUp(int id, glm::vec2 pos, bool canceled) {
         }
 }
 
+bool Input::GetKey(Key k) { return std::find(held_.begin(), held_.end(), k) != held_.end() || GetKeyDown(k); }
+
+float Input::Steer() {
+    float s = std::abs(stick_) < 0.2f ? 0.0f : stick_;  // the dead zone of a resting stick
+    if (GetKey(Key::Left)) s -= 1;
+    if (GetKey(Key::Right)) s += 1;
+    return std::clamp(s, -1.0f, 1.0f);
+}
+
 void Input::PressKey(Key k) { queuedKeys_.push_back(k); }
 
+void Input::ReleaseKey(Key k) { queuedRelease_.push_back(k); }
+
+void Input::SetStick(float x) { stick_ = std::clamp(x, -1.0f, 1.0f); }
+
 void Input::BeginFrame() {
+    // Keys released before this frame stop being held; the ones pressed since go down and are held.
+    for (Key k : queuedRelease_) held_.erase(std::remove(held_.begin(), held_.end(), k), held_.end());
+    for (Key k : queuedKeys_)
+        if (std::find(queuedRelease_.begin(), queuedRelease_.end(), k) == queuedRelease_.end() &&
+            std::find(held_.begin(), held_.end(), k) == held_.end())
+            held_.push_back(k);
+    queuedRelease_.clear();
     keysDown_.swap(queuedKeys_);
     queuedKeys_.clear();
+    focusLost_ = queuedFocusLost_;
+    queuedFocusLost_ = false;
     touches_.clear();
     for (auto& f : fingers_) {
         Touch t;
@@ -62,6 +85,10 @@ void Input::Reset() {
     touches_.clear();
     queuedKeys_.clear();
     keysDown_.clear();
+    held_.clear();
+    queuedRelease_.clear();
+    stick_ = 0;
+    focusLost_ = queuedFocusLost_ = false;
 }
 
 Key Input::KeyFromName(const std::string& raw) {
@@ -80,5 +107,10 @@ Key Input::KeyFromName(const std::string& raw) {
     if (n == "up") return Key::Up;
     if (n == "down") return Key::Down;
     if (n == "f12") return Key::F12;
+    if (n == "f11") return Key::F11;
+    if (n == "back") return Key::Back;
+    if (n == "pad-a") return Key::PadA;
+    if (n == "pad-b") return Key::PadB;
+    if (n == "pad-start") return Key::PadStart;
     return Key::None;
 }

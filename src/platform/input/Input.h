@@ -16,7 +16,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { None, A, D, N, R, S, Escape, Space, Enter, Left, Right, Up, Down, F12 };
+// Back is the phone's back key; the Pad keys are a game controller's A, B
+// and Start buttons (its d-pad arrives as the arrow keys).
+enum class Key { None, A, D, N, R, S, Escape, Space, Enter, Left, Right, Up, Down, F12, F11, Back, PadA, PadB, PadStart };
 
 class Input {
 public:
@@ -25,12 +27,25 @@ public:
     static const Touch& GetTouch(int index) { return touches_.at(static_cast<size_t>(index)); }
     static const std::vector<Touch>& Touches() { return touches_; }
     static bool GetKeyDown(Key k);
+    // Whether the key is held this frame (pressed and not yet released).
+    static bool GetKey(Key k);
+    // Sideways steering from -1 (left) to 1 (right): the held arrow keys and
+    // a controller's stick. Fingers are read through the touches instead.
+    static float Steer();
+    // The window lost the focus (or the app went to the background) since the last frame.
+    static bool FocusLost() { return focusLost_; }
 
     // Feeding side: raw events between frames.
     static void FingerDown(int id, glm::vec2 pos);
     static void FingerMove(int id, glm::vec2 pos);
     static void FingerUp(int id, glm::vec2 pos, bool canceled = false);
+    // Press goes down in the next frame and stays held until Release; a key
+    // pressed and released between two frames is down for one frame.
     static void PressKey(Key k);
+    static void ReleaseKey(Key k);
+    // The controller's stick, -1 to 1 (small values are the stick at rest).
+    static void SetStick(float x);
+    static void LoseFocus() { queuedFocusLost_ = true; }
 
     // Turns the queued events into this frame's touches and keys.
     static void BeginFrame();
@@ -52,4 +67,9 @@ private:
     static inline std::vector<Touch> touches_;
     static inline std::vector<Key> queuedKeys_;
     static inline std::vector<Key> keysDown_;
+    static inline std::vector<Key> held_;
+    static inline std::vector<Key> queuedRelease_;
+    static inline float stick_ = 0;
+    static inline bool focusLost_ = false;
+    static inline bool queuedFocusLost_ = false;
 };

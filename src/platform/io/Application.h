@@ -9,4 +9,8 @@ struct Application {
     static inline RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     static inline std::string dataPath;
     static inline std::string persistentDataPath;
+    // Set by the game's Quit button; the frame loop ends after this frame.
+    static inline bool quitRequested = false;
+    // Phones and browsers have their own way out: no Quit button there.
+    static bool HasQuit() { return platform == RuntimePlatform::LinuxPlayer; }
 };

@@ -61,7 +61,17 @@ AppPaths Paths::Resolve(std::optional<std::string> dataDir, std::optional<std::s
     }
     p.persistentDataPath = JoinPath(p.dataRoot, "files");
     p.dataPath = JoinPath(p.dataRoot, "app/Data");
-    p.contentDir = (contentDir && !contentDir->empty()) ? *contentDir : JoinPath(ExecutableDir(), "content");
+    if (contentDir && !contentDir->empty()) {
+        p.contentDir = *contentDir;
+    } else {
+        // A build keeps content/ beside the executable; an installed game
+        // keeps it under PREFIX/share/globetrot, beside PREFIX/bin.
+        p.contentDir = JoinPath(ExecutableDir(), "content");
+        const std::string installed = JoinPath(ExecutableDir(), "../share/globetrot");
+        if (!File::Exists(JoinPath(p.contentDir, "scenes/main.scene.json")) &&
+            File::Exists(JoinPath(installed, "scenes/main.scene.json")))
+            p.contentDir = installed;
+    }
     return p;
 }
 

@@ -147,13 +147,13 @@ void PhysicsSystem::Deliver(const ContactEvent& e) {
             Component* c = r.Get();
             if (!c || !c->IsActive()) continue;
             if (e.IsTrigger()) {
-                c->OnTriggerEnter(other);
+                c->Dispatch("OnTriggerEnter", [c, &other] { c->OnTriggerEnter(other); });
             } else {
                 Collision col;
                 col.other = &other.Owner();
                 col.collider = &other;
                 col.contacts = contacts;
-                c->OnCollisionEnter(col);
+                c->Dispatch("OnCollisionEnter", [c, &col] { c->OnCollisionEnter(col); });
             }
         }
     };

@@ -63,15 +63,21 @@ void Button::Click() {
     onClick.Invoke();
 }
 
+void Button::ShowFocus(bool on) {
+    focused_ = on;
+    Refresh();
+}
+
 void Button::OnEnable() { Refresh(); }
 
 void Button::OnDisable() {
     holds_ = 0;
     over_ = false;
+    focused_ = false;
     Refresh();
 }
 
 void Button::Refresh() {
     if (Image* g = TargetGraphic()) g->Tint(CurrentTint());
-    if (RectTransform* rt = GetComponent<RectTransform>()) rt->DisplayScale(LooksPressed() ? pressedScale : 1.0f);
+    if (RectTransform* rt = GetComponent<RectTransform>()) rt->DisplayScale(LooksPressed() ? pressedScale : focused_ ? 1.08f : 1.0f);
 }

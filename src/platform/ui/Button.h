@@ -33,6 +33,9 @@ public:
     void Release();
     void SetOver(bool over);
     void Click();
+    // Walked to with keys or a controller: drawn a little larger.
+    void ShowFocus(bool on);
+    bool ShowsFocus() const { return focused_; }
 
 private:
     void OnEnable() override;
@@ -49,4 +52,5 @@ private:
 
     int holds_ = 0;
     bool over_ = false;
+    bool focused_ = false;
 };

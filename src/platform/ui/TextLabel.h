@@ -28,9 +28,15 @@ public:
     void WorldHeight(float h) { worldHeight = h; }
 
     bool IsWorldSpace() const;
+    const std::string& TextKey() const { return textKey; }
 
 private:
+    void OnCreate() override;
+
     std::string text;
+    // The string table's key for the text: set, the text is the table's
+    // (in the player's language) from creation on.
+    std::string textKey;
     float fontSize = 48.0f;  // canvas units
     glm::vec4 color{1.0f};
     HAlign hAlign = HAlign::Center;

@@ -11,6 +11,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiPainter.h"
 
@@ -22,6 +23,7 @@ void UiSystem::RegisterTypes() {
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<GridLayout>("GridLayout");
     TypeRegistry::Register<ScrollView>("ScrollView");
+    TypeRegistry::Register<Slider>("Slider");
 }
 
 void UiSystem::SetScreen(int width, int height) {
@@ -180,7 +182,70 @@ void UiSystem::CancelAllPointers() {
     for (auto& [id, ptr] : all) End(ptr, ptr.last, false);
 }
 
+std::vector<Button*> UiSystem::ReachableButtons() {
+    UpdateLayout();
+    std::vector<Button*> out;
+    for (const Element& e : Elements()) {
+        Button* b = e.object->GetComponent<Button>();
+        if (!b || !b->Interactable() || !b->IsActive() || e.screen.Width() <= 0) continue;
+        if (ButtonAt(e.screen.Center()) == b) out.push_back(b);
+    }
+    return out;
+}
+
+void UiSystem::ShowFocus(Button* b) {
+    if (Button* old = shownFocus_.Get(); old && old != b) old->ShowFocus(false);
+    shownFocus_ = b;
+    if (b) b->ShowFocus(true);
+}
+
+void UiSystem::MoveFocus(glm::vec2 dir) {
+    const std::vector<Button*> all = ReachableButtons();
+    if (all.empty()) return;
+    Button* current = nullptr;
+    if (SceneObject* f = focus_.Get())
+        for (Button* b : all)
+            if (&b->Owner() == f) current = b;
+    Button* best = nullptr;
+    float bestScore = 0;
+    if (!current) {
+        // Nothing focused yet: start near the middle of the screen.
+        for (Button* b : all) {
+            const glm::vec2 d = b->GetComponent<RectTransform>()->ScreenRect().Center() - screen_ * 0.5f;
+            const float score = d.x * d.x + d.y * d.y;
+            if (!best || score < bestScore) best = b, bestScore = score;
+        }
+    } else {
+        const glm::vec2 from = current->GetComponent<RectTransform>()->ScreenRect().Center();
+        for (Button* b : all) {
+            if (b == current) continue;
+            const glm::vec2 d = b->GetComponent<RectTransform>()->ScreenRect().Center() - from;
+            const float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 1) continue;
+            const float across = std::abs(d.x * dir.y - d.y * dir.x);
+            // Straight ahead beats nearer but off to the side.
+            const float score = along + 2 * across;
+            if (!best || score < bestScore) best = b, bestScore = score;
+        }
+        if (!best) best = current;
+    }
+    focus_ = &best->Owner();
+    ShowFocus(best);
+}
+
+bool UiSystem::PressFocus() {
+    SceneObject* f = focus_.Get();
+    if (!f) return false;
+    for (Button* b : ReachableButtons())
+        if (&b->Owner() == f) {
+            b->Click();
+            return true;
+        }
+    return false;
+}
+
 void UiSystem::Begin(int id, glm::vec2 p) {
+    ShowFocus(nullptr);
     Pointer ptr;
     ptr.start = ptr.last = p;
     const Hit hit = HitAt(p);
@@ -188,6 +253,7 @@ void UiSystem::Begin(int id, glm::vec2 p) {
         ptr.button = hit.button;
         focus_ = &hit.button->Owner();
         hit.button->Press();
+        if (Slider* sl = hit.button->GetComponent<Slider>()) sl->DragTo(p.x);
     }
     if (hit.scroll && hit.scroll->IsActive()) ptr.scroll = hit.scroll;
     pointers_[id] = ptr;
@@ -210,7 +276,11 @@ void UiSystem::Move(Pointer& ptr, glm::vec2 p) {
     } else if (scroll && ptr.dragging) {
         scroll->Drag((p.y - ptr.last.y) / scale);
     }
-    if (Button* b = ptr.button.Get()) b->SetOver(HitAt(p).button == b);
+    if (Button* b = ptr.button.Get()) {
+        b->SetOver(HitAt(p).button == b);
+        // A slider follows its finger wherever it goes.
+        if (Slider* sl = b->GetComponent<Slider>()) sl->DragTo(p.x);
+    }
     ptr.last = p;
 }
 

@@ -39,9 +39,18 @@ public:
     // Lets go of every finger without clicking (the app went to the background).
     void CancelAllPointers();
 
-    // The element last pressed (null until a press, or once it is gone).
+    // The element last pressed or walked to with keys (null until then, or once it is gone).
     Ref<SceneObject> Focus() const { return focus_; }
     void SetFocus(SceneObject* o) { focus_ = o; }
+
+    // Keys and a controller walk the buttons a finger could press now: the
+    // focus moves to the nearest one in that direction (from none: the one
+    // nearest the screen's centre), and Press clicks the focused one. The
+    // walked-to button looks raised until a finger is used again.
+    void MoveFocus(glm::vec2 direction);
+    bool PressFocus();
+    // The buttons a tap could reach right now (active, interactable, not covered).
+    std::vector<Button*> ReachableButtons();
 
     // Widgets under a canvas, in draw order, with their screen rectangles.
     struct Element {
@@ -107,5 +116,7 @@ private:
     Scene& scene_;
     glm::vec2 screen_{1080.0f, 1920.0f};
     Ref<SceneObject> focus_;
+    Ref<Button> shownFocus_;
+    void ShowFocus(Button* b);
     std::map<int, Pointer> pointers_;
 };

@@ -1,0 +1,91 @@
+#include "ui/PauseMenu.h"
+
+#include "game/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/GameUIManager.h"
+
+void PauseMenu::Describe(TypeInfo<PauseMenu>& t) {
+    t.Order(12);
+    t.Field("pausePanel", &PauseMenu::pausePanel);
+    t.Field("gameplay", &PauseMenu::gameplay);
+    t.Field("levelPassed", &PauseMenu::levelPassed);
+    t.Field("levelFailed", &PauseMenu::levelFailed);
+    t.Handler("PauseGame", &PauseMenu::PauseGame);
+    t.Handler("ResumeGame", &PauseMenu::ResumeGame);
+    t.Handler("RestartGame", &PauseMenu::RestartGame);
+    t.Handler("QuitToMenu", &PauseMenu::QuitToMenu);
+}
+
+void PauseMenu::OnEnable() {
+    Ref<PauseMenu> self(this);
+    Pause::SetHandler([self](PauseAsk a) {
+        if (PauseMenu* p = self.Get()) p->Answer(a);
+    });
+}
+
+void PauseMenu::OnDisable() {
+    Pause::SetHandler(nullptr);
+    Pause::Leave();
+}
+
+void PauseMenu::OnStart() {
+    if (SceneObject* g = GetScene().Find("Game Manager")) ui = g->GetComponent<GameUIManager>();
+}
+
+bool PauseMenu::InRun() const {
+    // From Play until a result panel shows, the HUD is up.
+    const bool hud = gameplay && gameplay->ActiveInHierarchy();
+    const bool result = (levelPassed && levelPassed->ActiveSelf()) || (levelFailed && levelFailed->ActiveSelf());
+    return hud && !result && GameManager::Instance();
+}
+
+void PauseMenu::Answer(PauseAsk ask) {
+    if (Pause::Active()) {
+        if (ask != PauseAsk::FocusLost) ResumeGame();
+        return;
+    }
+    if (InRun()) {
+        PauseGame();
+        return;
+    }
+    if (ask != PauseAsk::Back) return;
+    // In the menus: the screen's own way back, if a finger could press it now.
+    UiSystem& uiSystem = GetScene().System<UiSystem>();
+    for (const char* name : {"Back", "Close"})
+        for (Button* b : uiSystem.ReachableButtons())
+            if (b->Owner().Name() == name) {
+                b->Click();
+                return;
+            }
+}
+
+void PauseMenu::PauseGame() {
+    if (Pause::Active() || !InRun()) return;
+    Pause::Enter();
+    if (pausePanel) pausePanel->SetActive(true);
+    // The pad and the keys start on Resume.
+    if (pausePanel)
+        if (Transform* resume = pausePanel->GetTransform().FindChild("Card"))
+            if (Transform* r = resume->FindChild("Resume")) GetScene().System<UiSystem>().SetFocus(r->Owner());
+}
+
+void PauseMenu::ResumeGame() {
+    Pause::Leave();
+    if (pausePanel) pausePanel->SetActive(false);
+}
+
+void PauseMenu::RestartGame() {
+    ResumeGame();
+    // As after a lost run: the ball waits for the new start.
+    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    if (ui) ui->Replay(nullptr);
+}
+
+void PauseMenu::QuitToMenu() {
+    ResumeGame();
+    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    if (ui) ui->MainMenu(nullptr);
+}
