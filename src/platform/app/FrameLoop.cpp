@@ -28,36 +28,18 @@ FrameTiming FrameLoop::Step(Scene& scene, float dt, const std::function<void()>&
     Input::BeginFrame();
     ForwardAsks();
     if (Pause::Active()) return PausedStep(scene, render);
-    const auto t0 = Clock::now();
-    Time::BeginFrame(dt);
-    // Advertisement results arrive here, on the main thread, a frame after they happen.
-    AdService::Get().Update(Time::DeltaTime());
-    EngineSystems::SetScreen(scene, Screen::Width(), Screen::Height());
-    EngineSystems::DispatchPointer(scene);
-    EngineSystems::DispatchNavigation(scene);
-    scene.RunStarts();
-
-    const auto t1 = Clock::now();
-    physicsAccumulator_ += Time::DeltaTime();
-    while (physicsAccumulator_ >= Time::kFixedStep - 1e-6f) {
-        physicsAccumulator_ -= Time::kFixedStep;
-        Time::SetInPhysics(true);
-        scene.RunPhysicsStep();
-        EngineSystems::StepPhysics(scene);
-        Time::SetInPhysics(false);
-    }
-    const auto t2 = Clock::now();
-
-    scene.RunFrame();
-    scene.RunRoutines(WaitKind::Seconds);
-    const auto t3 = Clock::now();
-    if (render) render();
-    const auto t4 = Clock::now();
-    scene.RunRoutines(WaitKind::EndOfFrame);
-    scene.FlushDestroyed();
-    Audio::Device().Update(Time::DeltaTime());
-    const auto t5 = Clock::now();
-    return {Ms(t0, t1) + Ms(t2, t3) + Ms(t4, t5), Ms(t1, t2), Ms(t3, t4)};
+    FrameStages stages;
+    stages.begin = [&scene] {
+        // Advertisement results arrive here, on the main thread, a frame after they happen.
+        AdService::Get().Update(Time::DeltaTime());
+        EngineSystems::SetScreen(scene, Screen::Width(), Screen::Height());
+        EngineSystems::DispatchPointer(scene);
+        EngineSystems::DispatchNavigation(scene);
+    };
+    stages.physics = [&scene] { EngineSystems::StepPhysics(scene); };
+    stages.render = render;
+    stages.end = [] { Audio::Device().Update(Time::DeltaTime()); };
+    return step_.Run(scene, dt, stages);
 }
 
 FrameTiming FrameLoop::PausedStep(Scene& scene, const std::function<void()>& render) {

@@ -1,22 +1,22 @@
 #pragma once
-// One frame of the engine, in the order docs/lifecycle.md gives. The app
-// runs it with its backend; tests run it headless. While paused (Pause.h)
-// a frame only reads input, reaches the widgets and draws.
+// The engine's frame step (core/FrameStep.h) with every module's stage
+// plugged in: input, advertisement results, screen, pointer and navigation,
+// the physics world, audio. The app runs it with its backend; tests and tools
+// run it headless. While paused (Pause.h) a frame only reads input, reaches
+// the widgets and draws.
 #include <functional>
 
-class Scene;
+#include "platform/core/FrameStep.h"
 
-struct FrameTiming {
-    double logic = 0, physics = 0, render = 0;  // milliseconds
-};
+class Scene;
 
 class FrameLoop {
 public:
     // render: called between the routine phases; may be empty.
     FrameTiming Step(Scene& scene, float dt, const std::function<void()>& render = {});
-    void Reset() { physicsAccumulator_ = 0; }
+    void Reset() { step_.Reset(); }
 
 private:
     FrameTiming PausedStep(Scene& scene, const std::function<void()>& render);
-    float physicsAccumulator_ = 0;
+    FrameStep step_;
 };

@@ -10,17 +10,19 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
+#include "platform/core/FrameStep.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiSystem.h"
 
+// The engine's own frame step. These tests need no physics world, input or
+// rendering, and step physics themselves where they do, so those stages are
+// off.
 inline void RunAnimFrame(Scene& s, float dt) {
-    Time::BeginFrame(dt);
-    s.RunStarts();
-    s.RunFrame();
-    s.RunRoutines(WaitKind::Seconds);
-    s.RunRoutines(WaitKind::EndOfFrame);
-    s.FlushDestroyed();
+    static FrameStep step;
+    FrameStages stages;
+    stages.fixedSteps = false;
+    step.Run(s, dt, stages);
 }
 
 // Whether some line of that level contains `part`.

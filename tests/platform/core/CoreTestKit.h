@@ -1,10 +1,11 @@
 #pragma once
-// A minimal frame loop for core tests: the phases in the engine's order,
-// without physics, rendering or input.
+// Core tests on the engine's own frame step, without physics, rendering or
+// input.
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/FrameStep.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -13,13 +14,14 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
+// The engine's own frame step. These tests need no physics world, input or
+// rendering, and step physics themselves where they do, so those stages are
+// off.
 inline void RunFrame(Scene& s, float dt = 1.0f / 60.0f) {
-    Time::BeginFrame(dt);
-    s.RunStarts();
-    s.RunFrame();
-    s.RunRoutines(WaitKind::Seconds);
-    s.RunRoutines(WaitKind::EndOfFrame);
-    s.FlushDestroyed();
+    static FrameStep step;
+    FrameStages stages;
+    stages.fixedSteps = false;
+    step.Run(s, dt, stages);
 }
 
 // Records every hook it receives as "<name>.<hook>".

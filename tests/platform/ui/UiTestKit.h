@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/FrameStep.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -15,13 +16,14 @@
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
+// The engine's own frame step. These tests need no physics world, input or
+// rendering, and step physics themselves where they do, so those stages are
+// off.
 inline void RunUiFrame(Scene& s, float dt = 1.0f / 60.0f) {
-    Time::BeginFrame(dt);
-    s.RunStarts();
-    s.RunFrame();
-    s.RunRoutines(WaitKind::Seconds);
-    s.RunRoutines(WaitKind::EndOfFrame);
-    s.FlushDestroyed();
+    static FrameStep step;
+    FrameStages stages;
+    stages.fixedSteps = false;
+    step.Run(s, dt, stages);
 }
 
 class ClickCounter : public Component {
