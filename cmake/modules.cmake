@@ -11,15 +11,22 @@ gt_module(gt_render   src/platform/render   gt_core gt_io gt_screen PkgConfig::G
 gt_module(gt_ads      src/platform/ads      gt_core)
 gt_module(gt_app      src/platform/app      gt_core gt_io gt_prefs gt_audio gt_input gt_ads gt_physics gt_screen gt_serial gt_render gt_ui gt_anim)
 
+# The game's leaf: what every game folder and the content tools share (the
+# world registry, the singleton helper). It uses the engine and nothing else.
+add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp)
+target_include_directories(gt_common PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(gt_common PUBLIC gt_core PRIVATE gt_io nlohmann_json::nlohmann_json)
+target_compile_options(gt_common PRIVATE ${GT_WARN})
+
 # The game: every component of the design, on top of the engine.
 file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/common/*.cpp ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
   ${CMAKE_SOURCE_DIR}/src/persistence/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/src/skins/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
   ${CMAKE_SOURCE_DIR}/src/ads/*.cpp)
 add_library(gt_game STATIC ${game_srcs})
 target_include_directories(gt_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(gt_game PUBLIC gt_app)
+target_link_libraries(gt_game PUBLIC gt_common gt_app)
 target_compile_options(gt_game PRIVATE ${GT_WARN})
 
 add_executable(globetrot ${CMAKE_SOURCE_DIR}/src/main.cpp)
