@@ -3,6 +3,8 @@
 // our layers is the ratio of the two.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "BenchWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -70,4 +72,36 @@ void BM_BareBullet(benchmark::State& state) {
 
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBullet)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+namespace {
+// The usual console output, plus the two CPU times kept for the ratio.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
+            const std::string name = r.benchmark_name();
+            const double us = r.GetAdjustedCPUTime();
+            if (name.rfind("BM_RunFrame", 0) == 0) run = us;
+            if (name.rfind("BM_BareBullet", 0) == 0) bare = us;
+        }
+    }
+    double run = 0, bare = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.run > 0 && reporter.bare > 0) {
+        // Our frame against the bare world's frame: its step times the steps a frame holds.
+        const double bareFrame = reporter.bare * kStepsPerFrame;
+        std::printf("run frame %.1f us, bare world frame %.1f us (step %.1f us x %.2f): ratio %.2f\n", reporter.run,
+                    bareFrame, reporter.bare, kStepsPerFrame, reporter.run / bareFrame);
+    }
+    return 0;
+}

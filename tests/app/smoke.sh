@@ -72,4 +72,12 @@ rows = set(raw[i*stride+1:(i+1)*stride] for i in range(0, h, 37))
 sys.exit(0 if len(rows) > 1 else 1)
 PY"
 
+"$game" --headless --msaa 3 >/dev/null 2>&1
+check "--msaa takes only 0, 2, 4 or auto" "[ $? -eq 2 ]"
+out=$(SDL_VIDEODRIVER=offscreen "$game" --frames 2 --data-dir "$tmp/d" 2>&1)
+check "automatic MSAA is off on the software renderer" "echo \"\$out\" | grep -q 'MSAA 0, .*llvmpipe'"
+SDL_VIDEODRIVER=offscreen "$game" --frames 2 --msaa 4 --data-dir "$tmp/d" --screenshot "$tmp/m.png" >/dev/null 2>&1
+rc=$?
+check "MSAA 4 when asked" "[ $rc -eq 0 ] && [ -s $tmp/m.png ]"
+
 exit $fail

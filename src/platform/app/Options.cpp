@@ -19,6 +19,7 @@ const char* Options::Usage() {
            "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
            "  --stats              print start-up time, frame times and peak memory at exit\n"
            "  --size WxH           window (or offscreen) size in pixels\n"
+           "  --msaa 0|2|4|auto    antialiasing samples (auto: none on a software renderer, else 4)\n"
            "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
@@ -63,7 +64,8 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.fullscreen = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
-                   a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang") {
+                   a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang" ||
+                   a == "--msaa") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -93,6 +95,11 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 if (end == v || *end || !(s > 0.0f && s <= 0.1f))
                     return "--frame-time takes seconds above 0 and at most 0.1, not '" + std::string(v) + "'";
                 o.frameTime = s;
+            } else if (a == "--msaa") {
+                const std::string m = v;
+                if (m == "auto") o.msaa = -1;
+                else if (m == "0" || m == "2" || m == "4") o.msaa = m[0] - '0';
+                else return "--msaa takes 0, 2, 4 or auto, not '" + m + "'";
             } else if (a == "--size") {
                 int w = 0, h = 0;
                 if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)

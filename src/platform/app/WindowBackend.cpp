@@ -29,6 +29,7 @@ public:
         GlWindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
+        wo.msaaSamples = o.msaa < 0 ? GlWindowOptions::kAutoMsaa : o.msaa;
         window_ = GlWindow::Create(wo, error);
         if (!window_) return false;
         renderer_ = std::make_unique<Renderer>();

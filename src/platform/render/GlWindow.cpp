@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <cctype>
+
 #include "platform/core/Log.h"
 #include "platform/render/GpuContext.h"
 
@@ -53,27 +55,48 @@ std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
-    // Try with MSAA first; some drivers (and some EGL configs) refuse it.
-    const int tries[2] = {options.msaaSamples > 1 ? options.msaaSamples : 0, 0};
     std::string lastError;
-    for (int i = 0; i < 2 && !w->context_; ++i) {
-        if (i == 1 && tries[0] == 0) break;
-        SetAttributes(tries[i]);
+    auto open = [&](int samples) {
+        SetAttributes(samples);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags);
         if (!w->window_) {
             lastError = std::string("could not open a window: ") + SDL_GetError();
-            continue;
+            return false;
         }
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (!w->context_) {
             lastError = std::string("could not create a GLES 3.0 context: ") + SDL_GetError();
             SDL_DestroyWindow(w->window_);
             w->window_ = nullptr;
-            continue;
+            return false;
         }
-        w->samples_ = tries[i];
+        w->samples_ = samples;
+        return true;
+    };
+    int wanted = options.msaaSamples;
+    if (wanted == GlWindowOptions::kAutoMsaa) {
+        // The renderer is known only once a context exists: open without
+        // MSAA, and open again with it unless the pixels are drawn by the CPU.
+        if (open(0)) {
+            SDL_GL_MakeCurrent(w->window_, w->context_);
+            const GLubyte* r = glGetString(GL_RENDERER);
+            const bool software = r && IsSoftwareRenderer(reinterpret_cast<const char*>(r));
+            wanted = software ? 0 : 4;
+            if (wanted > 0) {
+                SDL_GL_MakeCurrent(w->window_, nullptr);
+                SDL_GL_DeleteContext(w->context_);
+                SDL_DestroyWindow(w->window_);
+                w->context_ = nullptr;
+                w->window_ = nullptr;
+            }
+        } else {
+            wanted = 0;
+        }
     }
+    // Some drivers (and some EGL configs) refuse MSAA: then without.
+    if (!w->context_ && wanted > 1 && !open(wanted)) wanted = 0;
+    if (!w->context_) open(0);
     if (!w->context_) {
         *error = lastError.empty() ? "could not create a GLES 3.0 context" : lastError;
         return nullptr;  // the destructor gives video back if we started it
@@ -123,6 +146,14 @@ int GlWindow::DrawableHeight() const {
 }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+bool GlWindow::IsSoftwareRenderer(const std::string& renderer) {
+    std::string r;
+    for (char c : renderer) r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
+        if (r.find(cpu) != std::string::npos) return true;
+    return false;
+}
 
 std::string GlWindow::DriverName() const {
     auto str = [](GLenum e) {

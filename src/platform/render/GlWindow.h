@@ -15,8 +15,11 @@ struct GlWindowOptions {
     // (e.g. 1080 x 1920) whatever the desktop is.
     bool hidden = false;
     bool vsync = true;
-    // 4x MSAA when the driver has it; we quietly fall back to none.
-    int msaaSamples = 4;
+    // Samples per pixel (0, 2 or 4) when the driver has them; we quietly
+    // fall back to none. kAutoMsaa: none on a software renderer, where it
+    // costs most of the frame and tens of megabytes, 4 elsewhere.
+    static constexpr int kAutoMsaa = -1;
+    int msaaSamples = kAutoMsaa;
 };
 
 class GlWindow {
@@ -36,6 +39,9 @@ public:
     bool VsyncOn() const { return vsync_; }
     // "GL_RENDERER / GL_VERSION", for logs and stats.
     std::string DriverName() const;
+    // Whether a GL_RENDERER string names a CPU rasterizer (Mesa's llvmpipe,
+    // softpipe, swrast; SwiftShader).
+    static bool IsSoftwareRenderer(const std::string& renderer);
 
 private:
     GlWindow() = default;

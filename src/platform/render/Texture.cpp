@@ -9,6 +9,21 @@
 #include "platform/io/File.h"
 #include "platform/render/GpuContext.h"
 
+namespace {
+// The header's size, checked before anything is decoded: a tiny file can
+// claim a huge image. Empty on success, else why not.
+std::string CheckHeader(const std::vector<uint8_t>& bytes, int& w, int& h) {
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return "empty or oversized image file";
+    int comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
+        return std::string("not a readable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+    if (w <= 0 || h <= 0 || w > Texture::kMaxSize || h > Texture::kMaxSize)
+        return "image is " + std::to_string(w) + " x " + std::to_string(h) + ", more than " +
+               std::to_string(Texture::kMaxSize) + " a side";
+    return "";
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string* err, TextureWrap wrap) {
     std::string why;
     auto bytes = File::ReadBytes(path, &why);
@@ -16,12 +31,22 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string* 
         if (err) *err = "image '" + path + "': " + why;
         return nullptr;
     }
-    auto tex = LoadPngFromMemory(*bytes, &why, wrap);
-    if (!tex && err) *err = "image '" + path + "': " + why;
-    // Once on the GPU, a texture from a file can give its pixels back: they
-    // are read again from the file if the context ever has to be rebuilt.
-    if (tex) tex->source_ = path;
-    return tex;
+    // Only the header now: the pixels are decoded when the texture is first
+    // drawn, so images that are never shown (other worlds' art, locked
+    // emblems) cost neither the decoding nor the memory. Once on the GPU the
+    // pixels are let go; they are read again if the context is rebuilt.
+    int w = 0, h = 0;
+    why = CheckHeader(*bytes, w, h);
+    if (!why.empty()) {
+        if (err) *err = "image '" + path + "': " + why;
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = w;
+    t->height_ = h;
+    t->wrap_ = wrap;
+    t->source_ = path;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadPngFromMemory(const std::vector<uint8_t>& bytes, std::string* err,
@@ -30,15 +55,9 @@ std::shared_ptr<Texture> Texture::LoadPngFromMemory(const std::vector<uint8_t>& 
         if (err) *err = why;
         return nullptr;
     };
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return fail("empty or oversized image file");
-    const int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
-    // Check the header's size before decoding: a tiny file can claim a huge image.
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp))
-        return fail(std::string("not a readable image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
-    if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize)
-        return fail("image is " + std::to_string(w) + " x " + std::to_string(h) + ", more than " + std::to_string(kMaxSize) + " a side");
-    unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
+    if (std::string why = CheckHeader(bytes, w, h); !why.empty()) return fail(why);
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
     if (!data) return fail(std::string("could not decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
     stbi_image_free(data);
@@ -86,13 +105,17 @@ void Texture::SetMipmaps(bool on) {
 }
 
 void Texture::Upload() const {
+    if (unreadable_) return;
     if (pixels_.empty() && !source_.empty()) {
         std::string err;
-        auto again = LoadPng(source_, &err, wrap_);
+        auto bytes = File::ReadBytes(source_, &err);
+        auto again = bytes ? LoadPngFromMemory(*bytes, &err, wrap_) : nullptr;
         if (again && again->width_ == width_ && again->height_ == height_)
             pixels_ = std::move(again->pixels_);
-        else
-            Log::Error("texture '" + source_ + "' could not be read again: " + err);
+        else {
+            Log::Error("texture '" + source_ + "' could not be read: " + err);
+            unreadable_ = true;  // said once, not at every draw
+        }
     }
     if (pixels_.empty()) return;
     if (generation_ != GpuContext::Current()) name_ = 0;  // the old name died with its context

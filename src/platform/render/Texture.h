@@ -14,7 +14,8 @@ public:
     static constexpr int kMaxSize = 8192;
 
     // PNG (or anything stb_image reads) from a file / from bytes. Null with *err
-    // on a missing, corrupt or oversized image.
+    // on a missing, corrupt or oversized image. From a file only the header is
+    // read here; the pixels are decoded at the first upload.
     static std::shared_ptr<Texture> LoadPng(const std::string& path, std::string* err,
                                             TextureWrap wrap = TextureWrap::Repeat);
     static std::shared_ptr<Texture> LoadPngFromMemory(const std::vector<uint8_t>& bytes, std::string* err,
@@ -29,7 +30,7 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Empty once a texture read from a file is on the GPU.
+    // Empty for a texture read from a file (its pixels live on the GPU).
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same size); uploaded again at the next bind.
     bool SetPixels(std::vector<uint8_t> rgba);
@@ -54,4 +55,5 @@ private:
     mutable unsigned name_ = 0;
     mutable uint32_t generation_ = 0;
     mutable bool dirty_ = true;
+    mutable bool unreadable_ = false;  // its file could not be decoded
 };

@@ -1,0 +1,113 @@
+/* Preloaded into a program under measurement (ours, the peer, the empty
+ * window) to see every program the same way: it counts presented frames and
+ * notes the time of the first. At exit it appends one line to the file named
+ * by GT_SWAP_LOG: "frames first_frame_seconds cpu_seconds peak_kb
+ * warm_frames warm_cpu_seconds", the last two counting only the frames after
+ * the first GT_WARM_FRAMES (default 30), so start-up is left out of them.
+ * With GT_EXIT_AFTER_FIRST_FRAME=1 the program ends right after its first
+ * presented frame, which measures start-up to the first picture. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+static long frames;
+static long warmAt = -1;
+static double warmCpu;
+static double first = -1;
+static double startSeconds;  /* process start, seconds since boot */
+
+static double Now(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+static double Since(void) { return Now() - startSeconds; }
+
+/* The process start from /proc (field 22, in clock ticks since boot), so the
+ * dynamic loader's time counts too. */
+__attribute__((constructor)) static void Begin(void) {
+    startSeconds = Now();
+    FILE* f = fopen("/proc/self/stat", "r");
+    if (!f) return;
+    char buf[4096];
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    char* p = strrchr(buf, ')');
+    if (!p) return;
+    int field = 2;
+    for (char* t = strtok(p + 1, " "); t; t = strtok(NULL, " "))
+        if (++field == 22) {
+            startSeconds = (double)strtoull(t, NULL, 10) / (double)sysconf(_SC_CLK_TCK);
+            break;
+        }
+}
+
+/* Every thread of the process: the software renderer draws on several. */
+static double Cpu(long* peakKb) {
+    struct rusage self;
+    getrusage(RUSAGE_SELF, &self);
+    if (peakKb) *peakKb = self.ru_maxrss;
+    return (double)self.ru_utime.tv_sec + (double)self.ru_utime.tv_usec / 1e6 + (double)self.ru_stime.tv_sec +
+           (double)self.ru_stime.tv_usec / 1e6;
+}
+
+static int reported;
+
+static void Report(void) {
+    const char* path = getenv("GT_SWAP_LOG");
+    if (!path || reported) return;
+    reported = 1;
+    long peak = 0;
+    const double cpu = Cpu(&peak);
+    FILE* f = fopen(path, "a");
+    if (!f) return;
+    fprintf(f, "%ld %.4f %.4f %ld %ld %.4f\n", frames, first, cpu, peak, warmAt < 0 ? 0 : frames - warmAt,
+            warmAt < 0 ? 0.0 : cpu - warmCpu);
+    fclose(f);
+}
+
+__attribute__((destructor)) static void End(void) { Report(); }
+
+static void Presented(void) {
+    ++frames;
+    if (frames == 1) {
+        first = Since();
+        const char* e = getenv("GT_EXIT_AFTER_FIRST_FRAME");
+        if (e && e[0] == '1') {
+            Report();
+            _exit(0);
+        }
+    }
+    const char* warm = getenv("GT_WARM_FRAMES");
+    if (frames == (warm ? atol(warm) : 30)) {
+        warmAt = frames;
+        warmCpu = Cpu(NULL);
+    }
+    const char* most = getenv("GT_MAX_FRAMES");
+    if (most && frames >= atol(most)) {
+        Report();
+        _exit(0);
+    }
+}
+
+void SDL_GL_SwapWindow(void* window) {
+    static void (*real)(void*) = 0;
+    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
+    Presented();
+}
+
+/* SDL 1.2 programs present through this one. */
+void SDL_GL_SwapBuffers(void) {
+    static void (*real)(void) = 0;
+    if (!real) real = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    if (real) real();
+    Presented();
+}
