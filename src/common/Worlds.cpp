@@ -155,7 +155,7 @@ std::string Worlds::Parse(const std::string& text, const std::string& contentDir
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         return std::string("worlds.json: not JSON: ") + e.what();
     }
     if (!doc.is_array() || doc.empty()) return "worlds.json: must be a non-empty array of worlds";

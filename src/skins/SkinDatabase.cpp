@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/Singleton.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
@@ -15,7 +16,7 @@ void SkinDatabase::OnCreate() {
     if (!ClaimInstance(_instance, this)) return;
     auto text = Resources::LoadText("Skins");
     if (!text) {
-        Log::Error("SkinDatabase: the resource \"Skins\" is missing");
+        ContentFaults::Report("resources/Skins.json: the skin catalogue is missing or cannot be read");
         return;
     }
     LoadFrom(*text);
@@ -44,29 +45,29 @@ void SkinDatabase::LoadFrom(const std::string& text) {
     database.clear();
     try {
         skinData = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(std::string("SkinDatabase: \"Skins\" is not JSON: ") + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        ContentFaults::Report(std::string("resources/Skins.json: not valid JSON: ") + e.what());
         return;
     }
     if (!skinData.is_array()) {
-        Log::Error("SkinDatabase: \"Skins\" must be an array of skins");
+        ContentFaults::Report("resources/Skins.json: must be an array of skins");
         return;
     }
     for (size_t i = 0; i < skinData.size(); ++i) {
         const auto& e = skinData[i];
-        const std::string where = "SkinDatabase: skin at index " + std::to_string(i);
+        const std::string where = "resources/Skins.json: skin at index " + std::to_string(i);
         if (!e.is_object()) {
-            Log::Error(where + " is not an object; loading stops there");
+            ContentFaults::Report(where + " is not an object; loading stops there");
             return;
         }
         for (const char* key : {"id", "name", "value", "texture", "uv"})
             if (!e.contains(key)) {
-                Log::Error(where + " has no \"" + key + "\"; loading stops there");
+                ContentFaults::Report(where + " has no \"" + key + "\"; loading stops there");
                 return;
             }
         int id = 0, value = 0;
         if (!ReadInt(e["id"], id) || !ReadInt(e["value"], value)) {
-            Log::Error(where + ": \"id\" and \"value\" must be whole numbers; loading stops there");
+            ContentFaults::Report(where + ": \"id\" and \"value\" must be whole numbers; loading stops there");
             return;
         }
         database.emplace_back(id, Text(e["name"]), value, Text(e["texture"]), Text(e["uv"]));

@@ -47,6 +47,11 @@ public:
         Open();
         Load();
     }
+    // The process ends; the data directory stays.
+    void Close() {
+        world_.reset();
+        scene_ = nullptr;
+    }
 
     GameWorld& World() { return *world_; }
     Scene& GetScene() { return *scene_; }

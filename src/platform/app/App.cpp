@@ -34,6 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+constexpr long kWarmUpFrames = 2000;
+
 long PeakRssKb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -111,10 +113,16 @@ bool App::Start(std::string* error) {
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
-        if (!script_->Load(options_.script, error)) return false;
+        if (!script_->Load(options_.script, error)) {
+            // The flag's value is at fault: a bad flag.
+            *error = "--script " + *error;
+            startExit_ = 2;
+            return false;
+        }
     }
 
     scene_ = std::make_unique<Scene>();
+    ContentFaults::Clear();
     if (options_.device.empty()) Screen::SetWhole(backend_->Width(), backend_->Height());
     EngineSystems::SetScreen(*scene_, Screen::Width(), Screen::Height());
     const std::string scenePath = Paths::JoinPath(paths_.contentDir, "scenes/main.scene.json");
@@ -125,12 +133,20 @@ bool App::Start(std::string* error) {
         *error = e.what();
         return false;
     }
+    // A component that found its own content broken reported it while the
+    // scene started: that is a start-up failure as much as a broken scene.
+    if (!ContentFaults::All().empty()) {
+        *error = ContentFaults::All().front();
+        return false;
+    }
     if (!options_.level.empty()) {
         const size_t colon = options_.level.find(':');
         levelBiome_ = options_.level.substr(0, colon);
-        levelIndex_ = colon == std::string::npos ? 0 : std::atoi(options_.level.c_str() + colon + 1) - 1;
+        // The options checked the form: a name, a colon, 1 to 9.
+        levelIndex_ = static_cast<int>(std::strtol(options_.level.c_str() + colon + 1, nullptr, 10)) - 1;
         if (levelIndex_ < 0 || levelIndex_ > 8 || !hooks_.startLevel) {
             *error = "--level takes BIOME:N with N from 1 to 9, not '" + options_.level + "'";
+            startExit_ = 2;
             return false;
         }
     }
@@ -174,7 +190,13 @@ void App::OverlayFrame(float dt) {
 
 void App::Frame(float dt) {
     const FrameTiming t = loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); });
-    times_.push_back({t.logic, t.physics, t.render});
+    logicStats_.Add(t.logic);
+    physicsStats_.Add(t.physics);
+    renderStats_.Add(t.render);
+    frameStats_.Add(t.logic + t.physics + t.render);
+    // Once every system has warmed up (first planet built, caches filled),
+    // so a later rise is growth over the session.
+    if (frameStats_.Count() == static_cast<uint64_t>(kWarmUpFrames)) memoryAfterWarmUpKb_ = PeakRssKb();
 }
 
 int App::Run() {
@@ -194,7 +216,7 @@ int App::Run() {
     std::string error;
     if (!Start(&error)) {
         std::fprintf(stderr, "globetrot: %s\n", error.c_str());
-        return 1;
+        return startExit_;
     }
 
     Automation::Hooks ah;
@@ -243,7 +265,8 @@ int App::Run() {
         // After the first frame every component has started: the run can begin.
         if (!levelBiome_.empty()) {
             if (!hooks_.startLevel(levelBiome_, levelIndex_)) {
-                std::fprintf(stderr, "globetrot: --level: no biome '%s'\n", levelBiome_.c_str());
+                std::fprintf(stderr, "globetrot: --level: no biome '%s' in '%s'\n", levelBiome_.c_str(),
+                             options_.level.c_str());
                 exitCode = 2;
                 break;
             }
@@ -290,6 +313,7 @@ nlohmann::json App::Dump() const {
     nlohmann::json log = nlohmann::json::array();
     for (const auto& l : Log::Lines()) log.push_back({{"level", Log::LevelName(l.level)}, {"text", l.text}});
     d["log"] = log;
+    d["logDropped"] = Log::Dropped();
     return d;
 }
 
@@ -301,27 +325,18 @@ bool App::WriteDump(const std::string& path) const {
 }
 
 void App::PrintStats() const {
-    auto summarize = [&](auto pick, double& mean, double& p99) {
-        std::vector<double> v;
-        for (const auto& t : times_) v.push_back(pick(t));
-        if (v.empty()) return;
-        double sum = 0;
-        for (double x : v) sum += x;
-        mean = sum / v.size();
-        std::sort(v.begin(), v.end());
-        p99 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
-    };
-    double lm = 0, lp = 0, pm = 0, pp = 0, rm = 0, rp = 0, tm = 0, tp = 0;
-    summarize([](const FrameTimes& t) { return t.logic; }, lm, lp);
-    summarize([](const FrameTimes& t) { return t.physics; }, pm, pp);
-    summarize([](const FrameTimes& t) { return t.render; }, rm, rp);
-    summarize([](const FrameTimes& t) { return t.logic + t.physics + t.render; }, tm, tp);
+    const double tm = frameStats_.Mean(), tp = frameStats_.Percentile(0.99);
+    const double lm = logicStats_.Mean(), lp = logicStats_.Percentile(0.99);
+    const double pm = physicsStats_.Mean(), pp = physicsStats_.Percentile(0.99);
+    const double rm = renderStats_.Mean(), rp = renderStats_.Percentile(0.99);
     std::printf("startup to first frame: %.1f ms\n", startupMs_);
-    std::printf("frames: %zu\n", times_.size());
+    std::printf("frames: %llu\n", static_cast<unsigned long long>(frameStats_.Count()));
     std::printf("frame time mean %.3f ms, p99 %.3f ms\n", tm, tp);
     std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
     std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);
     std::printf("  render  mean %.3f ms, p99 %.3f ms\n", rm, rp);
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
+    if (memoryAfterWarmUpKb_ >= 0)
+        std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);
     std::printf("peak resident memory: %.1f MB\n", PeakRssKb() / 1024.0);
 }

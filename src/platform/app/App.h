@@ -16,6 +16,7 @@
 
 #include "platform/app/Automation.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/FrameStats.h"
 #include "platform/app/Options.h"
 #include "platform/io/AppPaths.h"
 
@@ -74,11 +75,11 @@ private:
     FrameLoop loop_;
     double scriptClock_ = 0;  // runs on while an advertisement pauses the game
 
-    struct FrameTimes {
-        double logic = 0, physics = 0, render = 0;
-    };
-    std::vector<FrameTimes> times_;
+    // Fixed-size running figures: a long session never grows them.
+    FrameStats logicStats_, physicsStats_, renderStats_, frameStats_;
+    long memoryAfterWarmUpKb_ = -1;  // peak resident memory once the game is under way
     double startupMs_ = -1;
     std::string levelBiome_;  // --level, started after the first frame
     int levelIndex_ = 0;
+    int startExit_ = 1;  // exit code of a failed start: 1 content, 2 a bad flag
 };

@@ -1,11 +1,14 @@
 #include "platform/app/Automation.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Time.h"
+#include "platform/io/File.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -16,18 +19,27 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
+// Numbers are taken whole: the full word, finite, in range (no nan, no
+// inf, no 1e400 rounded to infinity).
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMaxSeconds = 86400.0f;
+constexpr long kMaxFrames = 10000000;
+
 bool ToFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtof(s.c_str(), &end);
-    return *end == '\0';
+    return end != s.c_str() && *end == '\0' && errno != ERANGE && std::isfinite(out) &&
+           std::fabs(out) <= kMaxCoordinate;
 }
 
 bool ToLong(const std::string& s, long& out) {
-    if (s.empty()) return false;
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-')) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
-    return *end == '\0';
+    return *end == '\0' && errno != ERANGE && out >= -kMaxFrames && out <= kMaxFrames;
 }
 
 // "1.5s" -> seconds, "30f" -> frames.
@@ -36,22 +48,29 @@ bool ParseDuration(const std::string& s, bool& frames, float& value) {
     const char unit = s.back();
     if (unit != 's' && unit != 'f') return false;
     frames = unit == 'f';
-    if (!ToFloat(s.substr(0, s.size() - 1), value) || value < 0) return false;
-    return !frames || value == static_cast<float>(static_cast<long>(value));
+    const std::string number = s.substr(0, s.size() - 1);
+    if (frames) {
+        long n = 0;
+        if (!ToLong(number, n) || n < 0) return false;
+        value = static_cast<float>(n);
+        return true;
+    }
+    return ToFloat(number, value) && value >= 0 && value <= kMaxSeconds;
 }
 
 constexpr int kScriptFinger = 0;
+constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 }  // namespace
 
 bool Automation::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = path + ": cannot read the script";
+    std::string err;
+    // Only a regular file: a folder or a FIFO is refused, never read as empty or waited on.
+    auto text = File::ReadText(path, &err, kMaxScriptBytes);
+    if (!text) {
+        *error = path + ": cannot read the script (" + err + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path, error);
+    return LoadText(*text, path, error);
 }
 
 bool Automation::LoadText(const std::string& text, const std::string& name, std::string* error) {

@@ -50,8 +50,6 @@ private:
     double until_ = 0;
     double deadline_ = 0;
     int dragFrames_ = 0;
-    float dragDx_ = 0;
     glm::vec2 finger_{0};
     bool fingerDown_ = false;
-    int tapPhase_ = 0;
 };

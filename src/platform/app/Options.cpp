@@ -1,5 +1,7 @@
 #include "platform/app/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,13 +32,24 @@ const char* Options::Usage() {
 }
 
 namespace {
+// The whole text is one decimal number that fits a long: no sign but '-',
+// no spaces, nothing after it, no silent clamping of a huge value.
 bool ParseLong(const char* s, long& out) {
-    if (!s || !*s) return false;
+    if (!s || !*s || !(std::isdigit(static_cast<unsigned char>(*s)) || *s == '-')) return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(s, &end, 10);
-    if (*end) return false;
+    if (end == s || *end || errno == ERANGE) return false;
     out = v;
     return true;
+}
+
+// "Desert:3": a world name, a colon, a level number from 1 to 9.
+bool ValidLevel(const std::string& v) {
+    const size_t colon = v.find(':');
+    if (colon == 0 || colon == std::string::npos) return false;
+    long n = 0;
+    return ParseLong(v.c_str() + colon + 1, n) && n >= 1 && n <= 9;
 }
 }  // namespace
 
@@ -72,7 +85,10 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             else if (a == "--content") o.contentDir = v;
             else if (a == "--device") o.device = v;
             else if (a == "--script") o.script = v;
-            else if (a == "--level") o.level = v;
+            else if (a == "--level") {
+                o.level = v;
+                if (!ValidLevel(o.level)) return "--level takes BIOME:N with N from 1 to 9, not '" + o.level + "'";
+            }
             else if (a == "--lang") o.lang = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump") o.dump = v;
@@ -92,7 +108,7 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             } else if (a == "--frame-time") {
                 char* end = nullptr;
                 const float s = std::strtof(v, &end);
-                if (end == v || *end || !(s > 0.0f && s <= 0.1f))
+                if (end == v || *end || std::isspace(static_cast<unsigned char>(*v)) || !(s > 0.0f && s <= 0.1f))
                     return "--frame-time takes seconds above 0 and at most 0.1, not '" + std::string(v) + "'";
                 o.frameTime = s;
             } else if (a == "--msaa") {
@@ -101,11 +117,14 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 else if (m == "0" || m == "2" || m == "4") o.msaa = m[0] - '0';
                 else return "--msaa takes 0, 2, 4 or auto, not '" + m + "'";
             } else if (a == "--size") {
-                int w = 0, h = 0;
-                if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
-                    return "--size takes WxH, for example 1080x1920";
-                o.width = w;
-                o.height = h;
+                const std::string text = v;
+                const size_t x = text.find('x');
+                long w = 0, h = 0;
+                if (x == std::string::npos || !ParseLong(text.substr(0, x).c_str(), w) ||
+                    !ParseLong(text.substr(x + 1).c_str(), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+                    return "--size takes WxH from 64 to 8192, for example 1080x1920, not '" + text + "'";
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
             }
         } else {
             return "unknown flag '" + a + "'";

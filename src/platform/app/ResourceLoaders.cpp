@@ -39,12 +39,22 @@ std::string Dir(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Why an image file gave no picture: a missing file is not a bad image.
+std::string ImageProblem(const std::string& file) {
+    if (!File::Exists(file)) return file + ": no such file";
+    std::string why;
+    if (!File::ReadBytes(file, &why, 1)) {
+        if (why.find("too large") == std::string::npos) return why;
+    }
+    return file + ": not a PNG image";
+}
+
 std::shared_ptr<Texture> LoadTextureFile(const std::string& file, std::string* err) {
     if (!g_headless) return Texture::LoadPng(file, err);
     // Without GL no pixel is ever drawn: keep the size, skip the decoding.
     int w = 0, h = 0, n = 0;
     if (!stbi_info(file.c_str(), &w, &h, &n)) {
-        *err = file + ": not a PNG image";
+        *err = ImageProblem(file);
         return nullptr;
     }
     return Texture::FromPixels(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
@@ -79,7 +89,7 @@ glm::vec4 BorderFor(const std::string& file) {
 std::shared_ptr<Sprite> LoadSpriteFile(const std::string& file, std::string* err) {
     int w = 0, h = 0, n = 0;
     if (!stbi_info(file.c_str(), &w, &h, &n)) {
-        *err = file + ": not a PNG image";
+        *err = ImageProblem(file);
         return nullptr;
     }
     auto tex = LoadTextureFile(file, err);

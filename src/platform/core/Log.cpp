@@ -8,6 +8,7 @@ std::vector<LogLine>& Store() {
     return lines;
 }
 bool g_echo = true;
+std::size_t g_dropped = 0;
 }  // namespace
 
 void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
@@ -15,12 +16,22 @@ void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
 void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, const std::string& text) {
-    Store().push_back({level, text});
+    auto& lines = Store();
+    if (lines.size() >= Log::kMaxLines) {
+        const std::size_t half = lines.size() / 2;
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(half));
+        g_dropped += half;
+    }
+    lines.push_back({level, text});
     if (g_echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
 }
 
 const std::vector<LogLine>& Log::Lines() { return Store(); }
-void Log::Clear() { Store().clear(); }
+void Log::Clear() {
+    Store().clear();
+    g_dropped = 0;
+}
+std::size_t Log::Dropped() { return g_dropped; }
 void Log::SetEcho(bool on) { g_echo = on; }
 
 bool Log::Contains(LogLevel level, const std::string& text) {

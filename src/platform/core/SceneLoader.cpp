@@ -22,7 +22,7 @@ std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const s
     if (!ok) throw ContentError(path + ": cannot read " + what);
     try {
         return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw ContentError(path + ": not valid JSON: " + e.what());
     }
 }

@@ -29,6 +29,24 @@ INSTANTIATE_TEST_SUITE_P(App, ScriptErrors,
                                            BadLine{"key Q"}, BadLine{"until sleeping"}, BadLine{"until active"},
                                            BadLine{"until playing 3s extra"}, BadLine{"dump"}, BadLine{"quit now"}));
 
+// Numbers are taken whole and in range: no nan, no infinity, no value that
+// only rounds to one, no count that is not a whole number.
+INSTANTIATE_TEST_SUITE_P(Numbers, ScriptErrors,
+                         ::testing::Values(BadLine{"wait nans"}, BadLine{"wait infs"}, BadLine{"wait 1e400s"},
+                                           BadLine{"wait -1s"}, BadLine{"wait 1e30s"}, BadLine{"wait 3e2f"},
+                                           BadLine{"wait 99999999999999999999f"}, BadLine{"wait 0x10f"},
+                                           BadLine{"drag nan 3"}, BadLine{"drag 5 1e9"}, BadLine{"drag 5 2.5"},
+                                           BadLine{"touch down inf 3"}, BadLine{"touch move 1e39 0"},
+                                           BadLine{"until playing nans"}, BadLine{"until stopped 1e400s"}));
+
+TEST(AutomationTest, AFolderOrAMissingFileIsNoScript) {
+    Automation a;
+    std::string err;
+    EXPECT_FALSE(a.Load("/", &err));
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_FALSE(a.Load("/no/such/file.script", &err));
+}
+
 TEST(AutomationTest, AcceptsNamesWithSpacesAndATimeout) {
     Automation a;
     std::string err;
