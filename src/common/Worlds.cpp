@@ -137,6 +137,8 @@ World ReadEntry(const nlohmann::json& j, size_t index, const std::string& conten
     w.trapBase = r.Colour("palette", "trapBase", false);
     w.water = r.Colour("palette", "water", false);
     w.laneMarks = r.Colour("palette", "laneMarks", false);
+    w.skyTop = r.Colour("palette", "skyTop", false);
+    w.skyBottom = r.Colour("palette", "skyBottom", false);
     w.emblemTop = r.Colour("emblemColours", "top", false);
     w.emblemBottom = r.Colour("emblemColours", "bottom", false);
     w.emblemLine = r.Colour("emblemColours", "line", false);

@@ -26,6 +26,7 @@ struct World {
     bool meteors = false;             // whether meteors fall during its runs
     // Colours as "#RRGGBB" or "#RRGGBBAA", for the tools that draw it.
     std::string ground, trapBase, water, laneMarks;     // planet surface
+    std::string skyTop, skyBottom;                       // the sky behind its planets
     std::string emblemTop, emblemBottom, emblemLine, emblemGlow;  // menu emblem
     std::string folder;  // content folder of its objects and materials
     nlohmann::json levelStyle;  // how the level generator builds its planets; the game ignores it

@@ -1,5 +1,6 @@
 #include "BiomeCatalog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/Worlds.h"
@@ -26,6 +27,8 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
             BiomeStyle b;
             b.name = w.name, b.folder = w.folder;
             b.ground = w.ground, b.trapBase = w.trapBase, b.water = w.water, b.laneMarks = w.laneMarks;
+            if (!w.skyTop.empty()) b.skyTop = w.skyTop;
+            if (!w.skyBottom.empty()) b.skyBottom = w.skyBottom;
             const nlohmann::json& s = w.levelStyle;
             try {
                 b.seed = s.value("seed", uint64_t{0});
@@ -40,7 +43,12 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
                 b.coins = ReadSpan(s, "coins", b.coins);
                 b.wiggle = ReadSpan(s, "wiggle", b.wiggle);
                 b.scatter = ReadSpan(s, "scatter", b.scatter);
-            } catch (const nlohmann::json::exception& e) {
+                if (s.contains("reroll")) {
+                    const auto reroll = s.at("reroll").get<std::vector<int>>();
+                    if (reroll.size() != b.reroll.size()) throw std::invalid_argument("reroll must list 9 numbers");
+                    std::copy(reroll.begin(), reroll.end(), b.reroll.begin());
+                }
+            } catch (const std::exception& e) {
                 Log::Error("levelgen: worlds.json: world \"" + w.name + "\", field \"levelStyle\": " + e.what());
                 continue;
             }

@@ -1,0 +1,235 @@
+// The web build in a real browser: Debian's Chromium, headless, driven through
+// the DevTools protocol (puppeteer-core) on a phone-sized touch screen.
+//
+//   node tests/web/browser_test.js URL [--shots DIR] [--figures FILE]
+//
+// It checks that the main menu is drawn, that "Got it" and "Play" pressed by
+// touch start a run that ends (won or lost), that a reload brings back the
+// coins and the level reached, and that the console shows no errors. It prints
+// the figures the README quotes: time to first picture and frame times.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const url = args[0];
+const opt = (name) => { const i = args.indexOf(name); return i > 0 ? args[i + 1] : null; };
+const shots = opt('--shots');
+const figuresFile = opt('--figures');
+if (!url) {
+  console.error('usage: browser_test.js URL [--shots DIR] [--figures FILE]');
+  process.exit(2);
+}
+const chromium = process.env.GT_CHROMIUM || '/usr/bin/chromium';
+// A phone: 390 x 844 points at two pixels a point, with touch.
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What the game shows (active objects, labels, buttons and where the asked-for
+// ones are), answered by the game at its next frame.
+async function state(page, find = []) {
+  await page.evaluate((f) => { Module.gtWeb.state = null; Module.gtWeb.stateWanted = f; }, find);
+  await page.waitForFunction(() => Module.gtWeb.state !== null, { timeout: 20000 });
+  return page.evaluate(() => Module.gtWeb.state);
+}
+
+async function until(page, what, test, timeoutMs, find = []) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const s = await state(page, find);
+    if (test(s)) return s;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what + '; the screen shows: ' + s.active.join(', '));
+    await sleep(250);
+  }
+}
+
+// A finger tap on a button, found by its label, at its place on the canvas.
+async function tap(page, text) {
+  const s = await until(page, '"' + text + '" on screen', (st) => st.find[text], 20000, [text]);
+  const [x, y] = s.find[text];
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const px = box.left + (x / s.screen[0]) * box.width;
+  const py = box.top + (1 - y / s.screen[1]) * box.height;
+  await page.touchscreen.tap(px, py);
+  console.log(`     tapped "${text}" at ${px.toFixed(0)}, ${py.toFixed(0)}`);
+}
+
+// Loads the page and waits for its first picture; the time is from the start of navigation.
+async function load(page, reload) {
+  if (reload) await page.reload({ waitUntil: 'load' });
+  else await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+  const t = await page.evaluate(() => [Module.gtWeb.runtimeMs, Module.gtWeb.firstFrameMs]);
+  console.log(`     loaded and started in ${t[0].toFixed(0)} ms, first picture at ${t[1].toFixed(0)} ms`);
+  return t[1];
+}
+
+// Distinct colours in a screenshot, counted in the page (no image library needed).
+async function colours(page, png) {
+  const probe = await page.browser().newPage();
+  const n = await probe.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length && seen.size < 1000; i += 4 * 97) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+  await probe.close();
+  return n;
+}
+
+async function shot(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (shots) {
+    fs.mkdirSync(shots, { recursive: true });
+    fs.writeFileSync(path.join(shots, name), png);
+  }
+  return png;
+}
+
+(async () => {
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // Software WebGL 2 (SwiftShader), as on a machine without a GPU.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  const figures = {};
+  try {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+    const problems = [];
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push('console: ' + m.text());
+    });
+    page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+    page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+
+    figures.firstPictureMs = await load(page, false);
+    console.log(`     first picture ${figures.firstPictureMs.toFixed(0)} ms after navigation`);
+    await sleep(1500);  // the menu's clips settle
+
+    const menu = await state(page);
+    check(menu.active.includes('Main Menu'), 'the main menu is up');
+    const coinsBefore = parseInt(menu.labels['Coin Text'], 10);
+    const levelBefore = menu.labels['Level Text'];
+    const png = await shot(page, 'web_main_menu.png');
+    check((await colours(page, png)) > 20, 'the main menu is drawn (the screenshot is not one colour)');
+
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return (await fetch(link.href)).json();
+    });
+    check(manifest.orientation === 'portrait' && manifest.display === 'fullscreen' && manifest.icons.length > 0,
+          'the web app manifest asks for a full-screen portrait game with an icon');
+
+    // A run, by touch.
+    if (menu.active.includes('Got it')) await tap(page, 'Got it');
+    await tap(page, 'Play');
+    await page.evaluate(() => { Module.gtWeb.frames = []; });
+    await sleep(2500);
+    await shot(page, 'web_run.png');
+
+    // Another tab in front hides the page: no frames run; back in front, the run is paused.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(300);
+    const hidden = await page.evaluate(() => [document.visibilityState, Module.gtWeb.frames.length]);
+    await sleep(1000);
+    const hiddenLater = await page.evaluate(() => Module.gtWeb.frames.length);
+    check(hidden[0] === 'hidden' && hiddenLater === hidden[1],
+          `a hidden page runs no frames (${hidden[0]}, ${hidden[1]} then ${hiddenLater} frames)`);
+    await page.bringToFront();
+    await other.close();
+    await until(page, 'the pause panel', (s) => s.active.includes('Paused'), 20000);
+    check(true, 'back in front, the run is paused');
+    await shot(page, 'web_paused.png');
+    await tap(page, 'Resume');
+    const end = await until(page, 'a won or lost run',
+                            (s) => s.active.includes('Level Passed') || s.active.includes('Level Failed'), 180000);
+    figures.frames = await page.evaluate(() => Module.gtWeb.frameStats());
+    const won = end.active.includes('Level Passed');
+    check(true, 'the run ended: ' + (won ? 'won' : 'lost'));
+    await sleep(1500);  // the panel's count-up
+    await shot(page, won ? 'web_level_passed.png' : 'web_level_failed.png');
+
+    // Progress in the browser: after the save reaches IndexedDB, a reload brings it back.
+    await page.waitForFunction(() => !Module.gtWeb.saving && Module.gtWeb.savedCount > 0, { timeout: 20000 });
+    // The simulated advertisement covers the page as it covers a phone.
+    if (won) {
+      await tap(page, 'Double Coins');
+      await until(page, 'the advertisement overlay', (s) => s.ads && s.ads.overlay, 20000);
+      await sleep(500);
+      await shot(page, 'web_ad.png');
+      check(true, 'the advertisement overlay is shown in the page');
+    }
+    figures.reloadFirstPictureMs = await load(page, true);
+    await sleep(1500);
+    const back = await state(page);
+    check(back.active.includes('Main Menu') && !back.active.includes('Tutorial'),
+          'after the reload the main menu is up without the first-launch tutorial');
+    const coinsAfter = parseInt(back.labels['Coin Text'], 10);
+    check(won ? coinsAfter > coinsBefore : coinsAfter === coinsBefore,
+          `the coins of the run are still there after a reload (${coinsBefore} before the run, ${coinsAfter} after)`);
+    if (won) check(back.labels['Level Text'] !== levelBefore, `the next level is still selected (${JSON.stringify(back.labels['Level Text'])})`);
+    await shot(page, 'web_after_reload.png');
+
+    check(back.problems.length === 0, 'the game logged no warnings or errors' + (back.problems.length ? ': ' + back.problems.join(' | ') : ''));
+    check(problems.length === 0, 'the console shows no errors' + (problems.length ? ': ' + problems.join(' | ') : ''));
+
+    // The screen's cut-outs (a notch of 47 points, a home bar of 34) reach the game's safe area.
+    await page.goto(url + '?safe-area=47,0,34,0', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+    const notch = await state(page);
+    const [sw, sh] = notch.screen;
+    const want = [0, 34 * 2, sw, sh - (47 + 34) * 2];
+    check(notch.safeArea.every((v, i) => Math.abs(v - want[i]) < 1.5),
+          `the CSS safe-area insets become the game's safe area (${notch.safeArea.map(Math.round)}, want ${want})`);
+    await shot(page, 'web_safe_area.png');
+
+    // A damaged store in the browser: the world's lock file is garbage. As on
+    // the desktop the file is kept aside, the rest of the progress loads, and
+    // the game starts. (The error it logs is expected here.)
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      FS.writeFile('/data/EarthLock.save', new Uint8Array([0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0, 0, 0, 0, 0, 9]));
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }));
+    await load(page, true);
+    await sleep(1500);
+    const damaged = await state(page);
+    const kept = await page.evaluate(() => FS.readdir('/data').filter((n) => n.startsWith('EarthLock.save.damaged')));
+    check(damaged.active.includes('Main Menu'), 'with a damaged save file in the browser the game still starts');
+    check(kept.length === 1, 'the damaged file is kept aside (' + kept.join(', ') + ')');
+    check(parseInt(damaged.labels['Coin Text'], 10) === coinsAfter, 'the coins are untouched by the damaged save file');
+  } catch (e) {
+    check(false, 'the browser test ran to its end: ' + e.message);
+  } finally {
+    await browser.close();
+  }
+  const f = figures.frames;
+  if (f) {
+    console.log(`     frames in the run: ${f.frames}, interval mean ${f.interval.mean.toFixed(1)} ms (p99 ${f.interval.p99.toFixed(1)}), ` +
+                `game work mean ${f.work.mean.toFixed(1)} ms (p99 ${f.work.p99.toFixed(1)})`);
+  }
+  if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
+  console.log(failures.length ? `browser test: ${failures.length} failed` : 'browser test: all passed');
+  process.exit(failures.length ? 1 : 0);
+})();
