@@ -21,6 +21,7 @@
 #include "platform/serial/Nrbf.h"
 #include "platform/serial/NrbfJson.h"
 #include "gameplay/AspectRatio.h"
+#include "gameplay/PlanetSky.h"
 #include "skins/ShopManager.h"
 #include "skins/SkinDatabase.h"
 #include "skins/SkinManager.h"
@@ -51,6 +52,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<CandyMeteor>("CandyMeteor");
     TypeRegistry::Register<CameraFollow>("CameraFollow");
     TypeRegistry::Register<AspectRatio>("AspectRatio");
+    TypeRegistry::Register<PlanetSky>("PlanetSky");
     TypeRegistry::Register<CoinValue>("CoinValue");
     TypeRegistry::Register<CoinUpdate>("CoinUpdate");
     TypeRegistry::Register<DataStream>("DataStream");

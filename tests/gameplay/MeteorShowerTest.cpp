@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(MeteorShower, ThreeMeteorsTwoSecondsApartThenTheRoutineEnds) {
-    MeteorSpawner* spawner = StartCandy();
+    // Level 2: an unsteered ball does not reach its hole while the shower lasts.
+    MeteorSpawner* spawner = StartCandy(1);
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->SpawnedMeteor(), 1) << "the first meteor comes as play begins";
     FramesWatched(60 * 6 - 3);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -187,8 +188,28 @@ TEST_P(PreferencesFault, LeavesEverySaveFileAsItWasAndSaysSoOnce) {
 INSTANTIATE_TEST_SUITE_P(SaveSafety, PreferencesFault, ::testing::ValuesIn(PrefsFaults()),
                          [](const ::testing::TestParamInfo<PrefsFault>& i) { return std::string(i.param.name); });
 
+// Permissions do not bind root: as root, the body runs in a child process
+// that has become an ordinary user ("nobody"), and reports through its exit.
+void AsOrdinaryUser(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an ordinary user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks failed as an ordinary user (see above)";
+}
+
 TEST(SaveSafety, AFolderWithoutPermissionsLeavesTheSavesAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    AsOrdinaryUser([] {
     Device d;
     Earn(d.Launch());
     d.Quit();
@@ -198,6 +219,9 @@ TEST(SaveSafety, AFolderWithoutPermissionsLeavesTheSavesAlone) {
     d.Launch();
     EXPECT_EQ(Snapshot(d), before);
     EXPECT_FALSE(Complaints().empty());
+    d.Quit();
+    fs::permissions(d.Root() + "/files", fs::perms::owner_all);
+    });
 }
 
 // Another program holds the preferences in an exclusive transaction.
@@ -322,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OddFile>& i) { return std::string(i.param.name); });
 
 TEST(SaveSafety, AFileWithoutReadPermissionIsKeptAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    AsOrdinaryUser([] {
     Device d;
     Earn(d.Launch());
     d.Quit();
@@ -333,6 +357,7 @@ TEST(SaveSafety, AFileWithoutReadPermissionIsKeptAside) {
     EXPECT_FALSE(fs::exists(earth));
     fs::permissions(earth + ".damaged", fs::perms::owner_read);
     EXPECT_EQ(ReadAll(earth + ".damaged"), bytes);
+    });
 }
 
 TEST(SaveSafety, AFileThatCannotBeKeptAsideIsNeverOverwritten) {

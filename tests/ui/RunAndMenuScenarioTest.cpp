@@ -94,10 +94,10 @@ TEST_P(AfterAWaterLoss, TheNextRunOrTheMenuIsNotDrownedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AfterAWaterLoss,
-                         ::testing::Values(WaterCase{"Fossil9_Replay", "Fossil", 8, "Replay"},
-                                           WaterCase{"Fossil9_Menu", "Fossil", 8, "Menu"},
-                                           WaterCase{"Egypt5_Replay", "Egypt", 4, "Replay"},
-                                           WaterCase{"Candy9_Menu", "Candy", 8, "Menu"}),
+                         ::testing::Values(WaterCase{"Egypt6_Replay", "Egypt", 5, "Replay"},
+                                           WaterCase{"Egypt6_Menu", "Egypt", 5, "Menu"},
+                                           WaterCase{"Candy6_Replay", "Candy", 5, "Replay"},
+                                           WaterCase{"Candy6_Menu", "Candy", 5, "Menu"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An object on its way out takes part in no contact, at the engine's depth.
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DyingZone,
 
 TEST(DrownedBall, ComesToRestInsideThePlanetAndTheCameraStaysOnIt) {
     UiDriver d;
-    LaunchAt(d, "Fossil", 8);
+    LaunchAt(d, "Egypt", 5);
     d.StartRun(0.0f);
     ASSERT_TRUE(WaitShown(d, kFailed, 40.0f));
     SceneObject* planet = d.GetScene().FindWithTag("Planet");

@@ -176,7 +176,14 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     int faults = 0;
+    struct Shares {
+        std::string world;
+        double win[9], three[9];
+        bool seen[9] = {};
+    };
+    std::vector<Shares> curve;
     for (const std::string& biome : a.worlds) {
+        curve.push_back(Shares{biome, {}, {}});
         for (int level = 0; level < 9; ++level) {
             if (a.level && level != a.level - 1) continue;
             if (!world.Start(biome, level)) {
@@ -215,6 +222,9 @@ int main(int argc, char** argv) {
                 why.resize(why.size() - 2);
             }
             const double n = std::max(1, a.plans);
+            curve.back().win[level] = wins / n;
+            curve.back().three[level] = three / n;
+            curve.back().seen[level] = true;
             std::string unsteered = hands.won ? "won" : hands.ended ? "lost" : "rolling";
             unsteered += " " + Seconds(hands.time);
             std::printf("| %s | %d | %s %s | %d | %.1f | %.0f%% | %.0f%% | %s | %s | %s | %s |\n", biome.c_str(),
@@ -224,6 +234,28 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    // The difficulty curve, reported (not a rule: random shares are noisy).
+    std::printf("\nCurve (shares of random plans that win):\n");
+    int rises = 0;
+    for (size_t w = 0; w < curve.size(); ++w)
+        for (int l = 0; l < 9; ++l) {
+            const Shares& c = curve[w];
+            if (!c.seen[l]) continue;
+            if (l > 0 && c.seen[l - 1] && c.win[l] > c.win[l - 1]) {
+                std::printf("- %s %d is won more often than %s %d (%.0f%% against %.0f%%)\n", c.world.c_str(), l + 1,
+                            c.world.c_str(), l, 100 * c.win[l], 100 * c.win[l - 1]);
+                ++rises;
+            }
+            if (w > 0 && curve[w - 1].seen[l] && c.win[l] > curve[w - 1].win[l]) {
+                std::printf("- %s %d is won more often than %s %d (%.0f%% against %.0f%%)\n", c.world.c_str(), l + 1,
+                            curve[w - 1].world.c_str(), l + 1, 100 * c.win[l], 100 * curve[w - 1].win[l]);
+                ++rises;
+            }
+            if (l >= 6 && c.three[l] >= 0.1)
+                std::printf("- %s %d: three stars by %.0f%% of random plans, not under 10%%\n", c.world.c_str(), l + 1,
+                            100 * c.three[l]);
+        }
+    std::printf("%d step(s) where the share does not fall.\n", rises);
     std::printf("\n%d level(s) break a rule.\n", faults);
     return faults ? 1 : 0;
 }

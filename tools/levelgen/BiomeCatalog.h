@@ -2,6 +2,7 @@
 // The six worlds as the level generator sees them: a seed, a palette, which
 // object templates make up their levels and how many of each a level holds,
 // from level 1 (first value) to level 9 (second value).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct BiomeStyle {
     std::string ground;     // planet colour
     std::string trapBase;   // the plate under spikes
     std::string water;      // pool colour, translucent
+    std::string skyTop = "#5A9EF2", skyBottom = "#C7E6FF";  // the sky behind its planets
     std::vector<std::string> obstacles;  // object kinds, see ObjectLibrary
     std::vector<std::string> traps;
     std::string pool;                    // the water kind
@@ -29,7 +31,10 @@ struct BiomeStyle {
     Span pools{0, 3};
     Span coins{5, 14};
     Span wiggle{0, 30};         // side swing of the free corridor, degrees
-    Span scatter{4, 10};        // loose obstacles off the way, for looks and care
+    Span scatter{4, 14};        // loose obstacles off the way, for looks and care
+    // Another throw of the dice for a level whose layout levelcheck faults
+    // (won unsteered, a ball held bouncing): level n uses reroll[n - 1].
+    std::array<int, 9> reroll{};
 };
 
 class BiomeCatalog {

@@ -37,19 +37,30 @@ struct Work {
 
 LevelPlanner::LevelPlanner(const BiomeStyle& style, const std::vector<Kind>& kinds, const SurfaceFrame& frame,
                            const DriftPath& drift)
-    : style_(style), kinds_(kinds), frame_(frame), drift_(drift) {}
+    : style_(style), kinds_(kinds), frame_(frame), drift_(drift) {
+    for (size_t i = 0; i < BiomeCatalog::All().size(); ++i)
+        if (BiomeCatalog::All()[i].name == style.name) world_ = static_cast<int>(i);
+}
 
-double LevelPlanner::HoleAhead(int level) {
-    // 7.5 to 8.5 s unsteered on the first three (three stars within reach),
-    // then further round the planet, where only a good line keeps three.
-    static const double ahead[9] = {150, 160, 170, 190, 215, 240, 270, 300, 330};
-    return ahead[std::clamp(level, 1, 9) - 1];
+double LevelPlanner::HoleAhead(int world, int level) {
+    // Farther along the roll as levels rise, and a little farther in each
+    // later world, but never past the far side of the planet: the way to the
+    // hole is always ahead. The steps (7.5 a level, 1.25 a world) keep every
+    // hole of the game on its own spot.
+    return 112 + 7.5 * (std::clamp(level, 1, 9) - 1) + 1.25 * std::clamp(world, 0, 5);
+}
+
+double LevelPlanner::HoleSide(int world, int level) {
+    // Level 1 on the unsteered line; later ones farther to a side, more so in later worlds.
+    if (level <= 1) return 0;
+    return (4 + 4.5 * (level - 1)) * (1 + 0.08 * std::clamp(world, 0, 5));
 }
 
 LevelPlan LevelPlanner::Plan(int level) const {
     LevelPlan plan;
     plan.level = level;
-    Rng rng(style_.seed * 0x100000001B3ull + static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15ull);
+    const uint64_t reroll = static_cast<uint64_t>(style_.reroll[static_cast<size_t>(std::clamp(level, 1, 9) - 1)]);
+    Rng rng(style_.seed * 0x100000001B3ull + static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15ull + reroll * 0xD1B54A32D192ED03ull);
 
     std::vector<size_t> obstacles, traps;
     size_t pool = kinds_.size(), coin = kinds_.size(), hole = kinds_.size();
@@ -63,8 +74,8 @@ LevelPlan LevelPlanner::Plan(int level) const {
     if (obstacles.empty() || coin == kinds_.size() || hole == kinds_.size()) return plan;
 
     // The hole: level 1 on the unsteered line, later ones off to a side.
-    const double ph = HoleAhead(level);
-    const double side = level == 1 ? 0 : (rng.Chance(0.5) ? 1 : -1) * (4 + 4.5 * (level - 1));
+    const double ph = HoleAhead(world_, level);
+    const double side = (rng.Chance(0.5) ? 1 : -1) * HoleSide(world_, level);
     plan.hole = {ph, std::clamp(drift_.Side(ph) + side, -60.0, 60.0)};
 
     // The corridor bends from the unsteered line to the hole, swinging side to side.
@@ -99,6 +110,23 @@ LevelPlan LevelPlanner::Plan(int level) const {
         return plan.corridor[i].l;
     };
 
+    // From level 2 on a fence round the hole, open only where the corridor
+    // comes in: a ball that wanders up from any other side is turned away,
+    // so the hole is won by the line, not by luck.
+    const bool trapsAllowed = level >= style_.firstTrapLevel && !traps.empty();
+    if (level >= 2) {
+        const double trapFence = level >= 7 && trapsAllowed ? 0.2 + 0.03 * world_ : 0;
+        const double cosL = std::max(0.3, std::cos(plan.hole.l * kPi / 180));
+        for (int k = 0; k < 12; ++k) {
+            const bool trap = rng.Chance(trapFence);
+            const auto& from = trap ? traps : obstacles;
+            const size_t kind = from[rng.Int(0, static_cast<int>(from.size()) - 1)];
+            const double d = frame_.Degrees(h.footprint + kHoleClear + kinds_[kind].footprint + 0.2);
+            const double a = 2 * kPi * k / 12;
+            tryPlace(kind, {plan.hole.p + d * std::cos(a) / cosL, plan.hole.l + d * std::sin(a)}, rng.Range(0, 360), 1, true);
+        }
+    }
+
     // Pools tempt from beside the corridor.
     if (pool < kinds_.size()) {
         const int n = static_cast<int>(std::lround(style_.pools.At(level)));
@@ -112,14 +140,15 @@ LevelPlan LevelPlanner::Plan(int level) const {
     }
 
     // Gates across the way; their gap is where the corridor passes.
-    const int rows = static_cast<int>(std::lround(style_.rows.At(level)));
+    // Each later world a little busier than the one before.
+    const int rows = static_cast<int>(std::lround(style_.rows.At(level) + 0.4 * world_));
+    const double fill = std::min(0.95, style_.fill.At(level) + 0.02 * world_);
     const double first = 38, last = ph - 22;
-    const bool trapsAllowed = level >= style_.firstTrapLevel && !traps.empty();
     for (int r = 0; r < rows; ++r) {
         const double p = first + (r + 0.5) * (last - first) / rows + rng.Range(-2.5, 2.5);
         for (double l = -kMaxSide + 2; l <= kMaxSide - 2; l += 14) {
-            if (!rng.Chance(style_.fill.At(level))) continue;
-            const bool trap = trapsAllowed && rng.Chance(style_.trapShare.At(level));
+            if (!rng.Chance(fill)) continue;
+            const bool trap = trapsAllowed && rng.Chance(std::min(0.7, style_.trapShare.At(level) + 0.03 * world_));
             const auto& from = trap ? traps : obstacles;
             const size_t kind = from[rng.Int(0, static_cast<int>(from.size()) - 1)];
             tryPlace(kind, {p + rng.Range(-2, 2), l + rng.Range(-2.5, 2.5)}, rng.Range(0, 360), 1, true);
@@ -141,7 +170,8 @@ LevelPlan LevelPlanner::Plan(int level) const {
     int placed = 0;
     for (int tries = 0; placed < coins && tries < 80; ++tries) {
         const int group = std::min(rng.Int(3, 5), coins - placed);
-        const double p0 = rng.Range(32, std::max(33.0, ph - 22 - group * step));
+        // Not before 48 degrees: the first coin comes a while into the run.
+        const double p0 = rng.Range(48, std::max(49.0, ph - 22 - group * step));
         for (int k = 0; k < group; ++k) {
             const double p = p0 + k * step;
             if (p > ph - 20) break;

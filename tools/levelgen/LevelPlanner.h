@@ -38,12 +38,15 @@ public:
                  const DriftPath& drift);
     LevelPlan Plan(int level) const;
 
-    // How far ahead the hole of a level lies, degrees.
-    static double HoleAhead(int level);
+    // How far ahead the hole of a level lies, and how far to the side of the
+    // unsteered line, degrees; world is the world's place in the menu (0 first).
+    static double HoleAhead(int world, int level);
+    static double HoleSide(int world, int level);
 
 private:
     const BiomeStyle& style_;
     const std::vector<Kind>& kinds_;
     const SurfaceFrame& frame_;
     const DriftPath& drift_;
+    int world_ = 0;  // place of the world in the menu: later worlds are harder
 };

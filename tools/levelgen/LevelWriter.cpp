@@ -52,6 +52,7 @@ void LevelWriter::Write(const BiomeStyle& style, const LevelPlan& plan, const st
                  {"bounceDecrease", 2.5},
                  {"bouncing", false}});
     planet.Comp({{"type", "Gravity"}, {"gravity", -0.003}});
+    planet.Comp({{"type", "PlanetSky"}, {"skyTop", style.skyTop}, {"skyBottom", style.skyBottom}});
     planet.Comp({{"type", "SphereCollider"}, {"center", {0, 0, 0}}, {"radius", kRadius}, {"isTrigger", false}});
     if (style.name == "Candy")
         planet.Comp({{"type", "MeteorSpawner"},

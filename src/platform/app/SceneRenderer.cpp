@@ -96,8 +96,16 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
                     const glm::vec3 up = base.Up();
                     r_.SubmitBlobShadow(base.Position() - up * bs->Drop(), up, bs->Radius(), bs->Opacity());
                 } else if (auto* tl = dynamic_cast<TextLabel*>(c.get())) {
-                    if (font_ && tl->IsWorldSpace() && !tl->Text().empty())
-                        r_.SubmitText3D(tl->Text(), *font_, o->GetTransform().Position(), tl->WorldHeight(), tl->Color());
+                    if (font_ && tl->IsWorldSpace() && !tl->Text().empty()) {
+                        // Labels fade out with distance, so far ones never pile into each other.
+                        constexpr float kNear = 11, kFar = 15;
+                        const glm::vec3 at = o->GetTransform().Position();
+                        const float d = glm::length(at - cam->GetTransform().Position());
+                        const float fade = std::clamp((kFar - d) / (kFar - kNear), 0.0f, 1.0f);
+                        glm::vec4 colour = tl->Color();
+                        colour.a *= fade;
+                        if (fade > 0) r_.SubmitText3D(tl->Text(), *font_, at, tl->WorldHeight(), colour);
+                    }
                 }
             }
         }

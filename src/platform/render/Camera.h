@@ -19,6 +19,10 @@ public:
     glm::mat4 Projection() const;
     const glm::vec4& SkyTop() const { return skyTop_; }
     const glm::vec4& SkyBottom() const { return skyBottom_; }
+    void Sky(const glm::vec4& top, const glm::vec4& bottom) {
+        skyTop_ = top;
+        skyBottom_ = bottom;
+    }
 
 private:
     float fieldOfView_ = 60;

@@ -93,9 +93,11 @@ TEST_F(Generated, DifficultyRisesThroughEachBiome) {
         EXPECT_GT(last.obstacles + last.traps + last.water, 2 * (first.obstacles + first.traps + first.water));
         EXPECT_GT(last.coins, first.coins);
         // Early holes lie within three-star reach (30 units at 3 a second,
-        // 20 degrees a second); the last ones far round the planet.
+        // 20 degrees a second); the last ones farther along the roll, but
+        // ahead: never past the far side of the planet.
         EXPECT_LE(first.hole.p / 20.0 * 3.0, 30.0);
-        EXPECT_GE(last.hole.p, 300.0);
+        EXPECT_GE(last.hole.p, first.hole.p + 50);
+        EXPECT_LE(last.hole.p, 180.5);
         for (int n = 2; n <= 9; ++n)
             EXPECT_GE(LevelChecker::Check(Dir(), b.name, n).hole.p, LevelChecker::Check(Dir(), b.name, n - 1).hole.p);
     }
@@ -336,5 +338,25 @@ TEST(DriftPathTest, TheSteadyTurnBendsThePathAndTheHoleFollowsIt) {
     }
     EXPECT_GT(std::abs(drift.Side(150)), 5) << "the bend is large enough to miss a hole";
     // So the first level's hole lies on the bent path, reached without steering.
-    EXPECT_EQ(LevelPlanner::HoleAhead(1), 150);
+    EXPECT_EQ(LevelPlanner::HoleSide(0, 1), 0);
+    EXPECT_GT(drift.Seconds(LevelPlanner::HoleAhead(0, 1)), 5);
+}
+
+TEST(LevelPlannerTest, EveryHoleHasItsOwnSpotAheadAndLaterOnesLieFarther) {
+    std::vector<std::pair<double, double>> seen;
+    for (int world = 0; world < 6; ++world)
+        for (int level = 1; level <= 9; ++level) {
+            const double p = LevelPlanner::HoleAhead(world, level);
+            EXPECT_GT(p, 90) << world << " " << level;
+            EXPECT_LE(p, 180) << "the hole lies ahead, not behind the start";
+            if (level > 1) {
+                EXPECT_GT(p, LevelPlanner::HoleAhead(world, level - 1));
+                EXPECT_GT(LevelPlanner::HoleSide(world, level), LevelPlanner::HoleSide(world, level - 1));
+            }
+            if (world > 0) {
+                EXPECT_GT(p, LevelPlanner::HoleAhead(world - 1, level));
+            }
+            for (const auto& s : seen) EXPECT_GT(std::abs(s.first - p), 0.5) << world << " " << level;
+            seen.push_back({p, LevelPlanner::HoleSide(world, level)});
+        }
 }
