@@ -79,8 +79,12 @@ void PauseMenu::ResumeGame() {
 
 void PauseMenu::RestartGame() {
     ResumeGame();
+    GameManager* gm = GameManager::Instance();
+    // Paused in the start delay, the level is starting over already; a
+    // second start would stack a second delay (and meteor shower).
+    if (!gm || !gm->IsPlaying()) return;
     // As after a lost run: the ball waits for the new start.
-    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    gm->IsPlaying(false);
     if (ui) ui->Replay(nullptr);
 }
 

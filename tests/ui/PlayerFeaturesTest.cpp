@@ -160,6 +160,23 @@ TEST_F(PlayerFeatures, RestartBeginsTheLevelAgainAndMenuLeavesTheRun) {
     EXPECT_FALSE(d.Shown(kGameplay));
 }
 
+TEST_F(PlayerFeatures, PausedInTheStartDelayRestartOnlyGoesOn) {
+    d.Tap("Play");
+    d.Frames(10);
+    ASSERT_FALSE(d.Game().IsPlaying());
+    d.Tap("Pause");
+    ASSERT_TRUE(Pause::Active());
+    d.Tap("Restart");
+    EXPECT_FALSE(Pause::Active());
+    d.Seconds(1.3f);
+    EXPECT_TRUE(d.Game().IsPlaying());
+    // One start only: the run goes on without a second delay stopping it.
+    const float at = d.Pc().Distance();
+    d.Seconds(1.0f);
+    EXPECT_GT(d.Pc().Distance(), at);
+    EXPECT_TRUE(d.Game().IsPlaying());
+}
+
 TEST_F(PlayerFeatures, NoPauseOutsideARunWhereEscapeGoesBackAScreen) {
     d.Tap("Levels");
     d.Tap("Earth");

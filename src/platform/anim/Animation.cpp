@@ -150,8 +150,9 @@ void Animation::OnFrame() {
     for (size_t i = 0; i < states_.size(); ++i)
         if (states_[i].playing) order.push_back(i);
     // Higher layers are applied after lower ones, so they win where both animate.
-    std::stable_sort(order.begin(), order.end(),
-                     [this](size_t a, size_t b) { return states_[a].layer < states_[b].layer; });
+    if (order.size() > 1)  // the sort takes a buffer of its own
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return states_[a].layer < states_[b].layer; });
     struct GiveBack {
         std::vector<size_t>& from;
         std::vector<size_t>& to;
