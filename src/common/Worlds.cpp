@@ -43,8 +43,8 @@ struct Fault {
 
 class EntryReader {
 public:
-    EntryReader(const nlohmann::json& j, size_t index, const std::string& contentDir)
-        : j_(j), contentDir_(contentDir) {
+    EntryReader(const nlohmann::json& j, size_t index, const std::string& contentDir, bool checkFiles = true)
+        : j_(j), contentDir_(contentDir), checkFiles_(checkFiles) {
         where_ = "world " + std::to_string(index + 1);
         if (j.is_object() && j.contains("name") && j["name"].is_string())
             where_ += " (\"" + j["name"].get<std::string>() + "\")";
@@ -83,7 +83,7 @@ public:
     // A content file that must exist: `path` + `ext` under the content folder.
     std::string ContentFile(const std::string& field, const std::string& path, const std::string& ext) const {
         if (!PlainPath(path)) Fail(field, "'" + path + "' is not a plain relative content path");
-        if (!File::Exists(Paths::JoinPath(contentDir_, path + ext))) Fail(field, "'" + path + "' does not exist in the content");
+        if (checkFiles_ && !File::Exists(Paths::JoinPath(contentDir_, path + ext))) Fail(field, "'" + path + "' does not exist in the content");
         return path;
     }
     std::string Colour(const std::string& palette, const std::string& key, bool required) const {
@@ -102,11 +102,12 @@ public:
 private:
     const nlohmann::json& j_;
     std::string contentDir_;
+    bool checkFiles_;
     std::string where_;
 };
 
-World ReadEntry(const nlohmann::json& j, size_t index, const std::string& contentDir) {
-    EntryReader r(j, index, contentDir);
+World ReadEntry(const nlohmann::json& j, size_t index, const std::string& contentDir, bool checkFiles) {
+    EntryReader r(j, index, contentDir, checkFiles);
     if (!j.is_object()) throw Fault{"worlds.json: world " + std::to_string(index + 1) + " is not an object"};
     World w;
     w.name = r.String("name");
@@ -136,17 +137,23 @@ World ReadEntry(const nlohmann::json& j, size_t index, const std::string& conten
     w.trapBase = r.Colour("palette", "trapBase", false);
     w.water = r.Colour("palette", "water", false);
     w.laneMarks = r.Colour("palette", "laneMarks", false);
+    w.skyTop = r.Colour("palette", "skyTop", false);
+    w.skyBottom = r.Colour("palette", "skyBottom", false);
     w.emblemTop = r.Colour("emblemColours", "top", false);
     w.emblemBottom = r.Colour("emblemColours", "bottom", false);
     w.emblemLine = r.Colour("emblemColours", "line", false);
     w.emblemGlow = r.Colour("emblemColours", "glow", false);
     if (!r.Get("palette", false)) r.Fail("palette", "missing");
+    if (const nlohmann::json* style = r.Get("levelStyle", false)) {
+        if (!style->is_object()) r.Fail("levelStyle", "must be an object");
+        w.levelStyle = *style;
+    }
     return w;
 }
 }  // namespace
 
 std::string Worlds::Parse(const std::string& text, const std::string& contentDir,
-                          const std::vector<std::string>& reservedFiles, std::vector<World>& out) {
+                          const std::vector<std::string>& reservedFiles, std::vector<World>& out, bool checkFiles) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -158,7 +165,7 @@ std::string Worlds::Parse(const std::string& text, const std::string& contentDir
     std::set<std::string> names, files(reservedFiles.begin(), reservedFiles.end()), fields;
     try {
         for (size_t i = 0; i < doc.size(); ++i) {
-            World w = ReadEntry(doc[i], i, contentDir);
+            World w = ReadEntry(doc[i], i, contentDir, checkFiles);
             EntryReader r(doc[i], i, contentDir);
             if (!names.insert(w.name).second) r.Fail("name", "'" + w.name + "' is already another world's name");
             if (!files.insert(w.saveFile).second) r.Fail("saveFile", "'" + w.saveFile + "' is already in use");
@@ -172,12 +179,13 @@ std::string Worlds::Parse(const std::string& text, const std::string& contentDir
     return "";
 }
 
-std::string Worlds::Load(const std::string& contentDir, const std::vector<std::string>& reservedFiles) {
+std::string Worlds::Load(const std::string& contentDir, const std::vector<std::string>& reservedFiles,
+                         bool checkFiles) {
     const std::string path = Paths::JoinPath(contentDir, "worlds.json");
     auto text = File::ReadText(path);
     if (!text) return "worlds.json: cannot read " + path;
     std::vector<World> worlds;
-    std::string error = Parse(*text, contentDir, reservedFiles, worlds);
+    std::string error = Parse(*text, contentDir, reservedFiles, worlds, checkFiles);
     if (error.empty()) Registry() = std::move(worlds);
     return error;
 }

@@ -8,6 +8,7 @@
 // earthLevelLockData, ...) bind those fields to an entry through the entry's
 // "field" key; a world without one is kept by the same code in storage the
 // component makes for it.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ struct World {
     bool meteors = false;             // whether meteors fall during its runs
     // Colours as "#RRGGBB" or "#RRGGBBAA", for the tools that draw it.
     std::string ground, trapBase, water, laneMarks;     // planet surface
+    std::string skyTop, skyBottom;                       // the sky behind its planets
     std::string emblemTop, emblemBottom, emblemLine, emblemGlow;  // menu emblem
     std::string folder;  // content folder of its objects and materials
+    nlohmann::json levelStyle;  // how the level generator builds its planets; the game ignores it
 };
 
 class Worlds {
@@ -36,10 +39,14 @@ public:
     // Reads and checks <contentDir>/worlds.json; on success it becomes the
     // registry. Returns "" or a message naming the entry and the field at fault.
     // reservedFiles are save files the game keeps for itself.
-    static std::string Load(const std::string& contentDir, const std::vector<std::string>& reservedFiles = {});
+    // Tools that write a world's content read it with checkFiles off: its
+    // templates and art need not exist yet.
+    static std::string Load(const std::string& contentDir, const std::vector<std::string>& reservedFiles = {},
+                            bool checkFiles = true);
     // The same checks on a document already read; `out` is filled on success.
     static std::string Parse(const std::string& text, const std::string& contentDir,
-                             const std::vector<std::string>& reservedFiles, std::vector<World>& out);
+                             const std::vector<std::string>& reservedFiles, std::vector<World>& out,
+                             bool checkFiles = true);
 
     static const std::vector<World>& All();
     static const World* Find(const std::string& name);

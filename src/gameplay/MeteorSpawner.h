@@ -1,5 +1,5 @@
 #pragma once
-// The meteor shower of a "Candy" planet: a fixed number of meteors, one per
+// The meteor shower of a world whose registry entry has "meteors": a fixed number of meteors, one per
 // interval, created in a sphere about the world origin and pushed at the planet.
 #include "platform/core/Template.h"
 #include "platform/core/TypeInfo.h"

@@ -40,6 +40,12 @@ ok = (d['game']['CurrentBiome'] == 'Moon' and d['game']['gameWinCount'] == 1
 sys.exit(0 if ok else 1)
 PY"
 check "the file lies beside the others" "[ -s '$tmp/d/MoonLock.save' ] && [ -s '$tmp/d/EarthLock.save' ]"
+savetool="$(dirname "$game")/tools/savetool/savetool"
+if [ -x "$savetool" ]; then
+  out=$("$savetool" check "$tmp/d" --content "$tmp/c" 2>&1)
+  check "savetool checks the added world's file from the same registry" \
+    "[ $? -eq 0 ] && printf '%s' \"\$out\" | grep -q 'ok       MoonLock.save: bool array 010000000'"
+fi
 
 # Wrong registries: each stops the start-up, naming the entry and the field.
 while IFS='|' read -r what edit expect; do

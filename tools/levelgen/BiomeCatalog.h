@@ -1,5 +1,5 @@
 #pragma once
-// The six worlds as the level generator sees them: a seed, a palette, which
+// The worlds of content/worlds.json as the level generator sees them: a seed, a palette, which
 // object templates make up their levels and how many of each a level holds,
 // from level 1 (first value) to level 9 (second value).
 #include <array>

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "common/Worlds.h"
 #include "platform/serial/Nrbf.h"
 
 namespace fs = std::filesystem;
@@ -19,16 +20,20 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = 16u << 20;
 
 struct SaveFile {
-    const char* name;
+    std::string name;
     NrbfKind kind;
 };
 
-constexpr SaveFile kSaveFiles[] = {
-    {"BiomeLock.save", NrbfKind::StringList},   {"EarthLock.save", NrbfKind::BoolArray},
-    {"DesertLock.save", NrbfKind::BoolArray},   {"FossilLock.save", NrbfKind::BoolArray},
-    {"CandyLock.save", NrbfKind::BoolArray},    {"EgyptLock.save", NrbfKind::BoolArray},
-    {"RacingLock.save", NrbfKind::BoolArray},   {"UnlockedSkins.save", NrbfKind::IntList},
-};
+// The unlocked worlds, each world's level locks as the registry lists them,
+// the owned skins.
+bool SaveFiles(const std::string& contentDir, std::vector<SaveFile>& files, std::string& error) {
+    error = Worlds::Load(contentDir, {}, false);
+    if (!error.empty()) return false;
+    files = {{"BiomeLock.save", NrbfKind::StringList}};
+    for (const World& w : Worlds::All()) files.push_back({w.saveFile, NrbfKind::BoolArray});
+    files.push_back({"UnlockedSkins.save", NrbfKind::IntList});
+    return true;
+}
 
 constexpr std::size_t kLockEntries = 9;
 
@@ -78,11 +83,12 @@ const char* SaveTool::Help() {
            "      0, 1, false or true. biomes: the names, in order. skins: 32-bit ints.\n"
            "      A list is built by appending, so its capacity and version are what\n"
            "      the game's own list would have. FILE is replaced atomically.\n"
-           "  savetool check DIR\n"
-           "      Check the eight save files in DIR: BiomeLock.save (a string list),\n"
-           "      EarthLock, DesertLock, FossilLock, CandyLock, EgyptLock, RacingLock\n"
-           "      (.save, each a bool array of 9) and UnlockedSkins.save (an int list).\n"
-           "      Reports every file missing or damaged.\n"
+           "  savetool check DIR [--content CONTENT]\n"
+           "      Check the save files in DIR: BiomeLock.save (a string list), the\n"
+           "      level locks of each world in CONTENT/worlds.json (each a bool array\n"
+           "      of 9; EarthLock.save and so on) and UnlockedSkins.save (an int list).\n"
+           "      CONTENT defaults to the game's content. Reports every file missing\n"
+           "      or damaged.\n"
            "  savetool --help\n"
            "      This text.\n"
            "\n"
@@ -99,7 +105,9 @@ int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::
         return kOk;
     }
     if (!args.empty() && args[0] == "dump" && args.size() == 2) return Dump(args[1], out, err);
-    if (!args.empty() && args[0] == "check" && args.size() == 2) return Check(args[1], out, err);
+    if (!args.empty() && args[0] == "check" && args.size() == 2) return Check(args[1], GT_SOURCE_CONTENT, out, err);
+    if (!args.empty() && args[0] == "check" && args.size() == 4 && args[2] == "--content")
+        return Check(args[1], args[3], out, err);
     if (!args.empty() && args[0] == "write" && args.size() >= 3) return Write(args, out, err);
     err << (args.empty() ? "savetool: no command" : "savetool: cannot understand '" + args[0] + "' here") << "\n\n"
         << Help();
@@ -175,14 +183,20 @@ int SaveTool::Write(const std::vector<std::string>& args, std::ostream& out, std
     return kOk;
 }
 
-int SaveTool::Check(const std::string& dir, std::ostream& out, std::ostream& err) {
+int SaveTool::Check(const std::string& dir, const std::string& contentDir, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         err << "savetool: " << dir << " is not a directory\n";
         return kUsage;
     }
+    std::vector<SaveFile> saveFiles;
+    std::string registryError;
+    if (!SaveFiles(contentDir, saveFiles, registryError)) {
+        err << "savetool: " << registryError << "\n";
+        return kUsage;
+    }
     int bad = 0;
-    for (const auto& save : kSaveFiles) {
+    for (const auto& save : saveFiles) {
         const fs::path path = fs::path(dir) / save.name;
         std::string problem;
         std::string summary;
@@ -218,7 +232,7 @@ int SaveTool::Check(const std::string& dir, std::ostream& out, std::ostream& err
         }
     }
     if (bad > 0) {
-        err << "savetool: " << bad << " of 8 save files missing or damaged\n";
+        err << "savetool: " << bad << " of " << saveFiles.size() << " save files missing or damaged\n";
         return kBad;
     }
     return kOk;

@@ -26,5 +26,5 @@ public:
 private:
     static int Dump(const std::string& file, std::ostream& out, std::ostream& err);
     static int Write(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-    static int Check(const std::string& dir, std::ostream& out, std::ostream& err);
+    static int Check(const std::string& dir, const std::string& contentDir, std::ostream& out, std::ostream& err);
 };

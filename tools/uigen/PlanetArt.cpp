@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Brush.h"
+#include "common/Worlds.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -36,14 +37,20 @@ struct Look {
     Rgba top, bottom, line, glow;
 };
 
+// "#RRGGBB" as a colour; the fallback for anything else.
+Rgba FromHex(const std::string& text, Rgba fallback) {
+    if (text.size() < 7 || text[0] != '#') return fallback;
+    return Rgba::Hex(static_cast<uint32_t>(std::stoul(text.substr(1, 6), nullptr, 16)));
+}
+
+// A world's emblem colours come from its registry entry; grey where it gives none.
 Look LookOf(const std::string& biome) {
-    if (biome == "Earth") return {Rgba::Hex(0x7EDB6A), Rgba::Hex(0x2F9B4A), Rgba::Hex(0x14532D), Rgba::Hex(0x8FE3FF)};
-    if (biome == "Desert") return {Rgba::Hex(0xFFE0A0), Rgba::Hex(0xE3A04A), Rgba::Hex(0x7C4A12), Rgba::Hex(0xFFD08A)};
-    if (biome == "Fossil") return {Rgba::Hex(0xC2B29C), Rgba::Hex(0x7E6A57), Rgba::Hex(0x3B2E24), Rgba::Hex(0xD9CBB8)};
-    if (biome == "Candy") return {Rgba::Hex(0xFFB8E0), Rgba::Hex(0xF06AB0), Rgba::Hex(0x8A1F5C), Rgba::Hex(0xFFC6F0)};
-    if (biome == "Egypt") return {Rgba::Hex(0xFFD36B), Rgba::Hex(0xD9901F), Rgba::Hex(0x7A4506), Rgba::Hex(0xFFE29A)};
-    if (biome == "Racing") return {Rgba::Hex(0x9AA3AF), Rgba::Hex(0x4B5360), Rgba::Hex(0x1F2430), Rgba::Hex(0xBFD7FF)};
-    return {Rgba::Hex(0xB0B0B0), Rgba::Hex(0x707070), Rgba::Hex(0x303030), Rgba::Hex(0xDDDDDD)};
+    const Look grey{Rgba::Hex(0xB0B0B0), Rgba::Hex(0x707070), Rgba::Hex(0x303030), Rgba::Hex(0xDDDDDD)};
+    PlanetArt::Biomes();  // the registry is read once, with the list
+    const World* w = Worlds::Find(biome);
+    if (!w) return grey;
+    return {FromHex(w->emblemTop, grey.top), FromHex(w->emblemBottom, grey.bottom), FromHex(w->emblemLine, grey.line),
+            FromHex(w->emblemGlow, grey.glow)};
 }
 
 void Outlined(Raster& r, const Field& f, const Paint& fill, Rgba line, float width = 3.f) {
@@ -302,7 +309,12 @@ void Sparkle(Raster& r, Vec2 at, float size, Rgba colour) {
 }  // namespace
 
 const std::vector<std::string>& PlanetArt::Biomes() {
-    static const std::vector<std::string> list = {"Earth", "Desert", "Fossil", "Candy", "Egypt", "Racing"};
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> names;
+        if (const std::string e = Worlds::Load(GT_SOURCE_CONTENT, {}, false); !e.empty()) Log::Error("uigen: " + e);
+        for (const World& w : Worlds::All()) names.push_back(w.name);
+        return names;
+    }();
     return list;
 }
 

@@ -8,7 +8,7 @@
 
 class PlanetArt {
 public:
-    // The worlds in menu order: Earth, Desert, Fossil, Candy, Egypt, Racing.
+    // The worlds in menu order, as content/worlds.json lists them.
     static const std::vector<std::string>& Biomes();
     // Every world but the first is bought in the shop, so it has a locked look.
     static bool IsBought(const std::string& biome);

@@ -26,8 +26,11 @@ DIM = "#141A33A0"        # behind result panels
 PILL = "#FFFFFFE8"       # light pills over the sky
 
 UI = "textures/ui/"
-BIOMES = ["Earth", "Desert", "Fossil", "Candy", "Egypt", "Racing"]
-PRICES = {"Desert": 5000, "Fossil": 10000, "Candy": 15000, "Egypt": 20000, "Racing": 30000}
+# The worlds in menu order and their prices, from the registry the game reads.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "worlds.json")) as _f:
+    WORLDS = json.load(_f)
+BIOMES = [w["name"] for w in WORLDS]
+PRICES = {w["name"]: w["price"] for w in WORLDS[1:]}
 
 # ---- texts ----------------------------------------------------------------
 # Every text the game shows, by key: English (the design's own words) and
