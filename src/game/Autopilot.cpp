@@ -5,6 +5,7 @@
 #include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/Pilot.h"
+#include "platform/app/EngineSystems.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -28,10 +29,10 @@ Steering g_steer;
 }  // namespace
 
 bool Autopilot::Tap(Scene& scene, const std::string& name) {
-    Button* b = scene.System<UiSystem>().FindButton(name);
-    RectTransform* rt = b ? b->GetComponent<RectTransform>() : nullptr;
-    if (!rt) return false;
-    g_tap = rt->ScreenRect().Center();
+    // The button a player sees on top, found as the automation scripts find it.
+    const auto at = EngineSystems::FindButton(scene, name);
+    if (!at) return false;
+    g_tap = *at;
     Input::FingerDown(kFinger, g_tap);
     g_state = State::Tapping;
     return true;
@@ -79,7 +80,9 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     if (g_planned) {
         g_steer.Release();
         g_planned = false;
-        g_cooldown = 30;
+        // Long enough for the result panel to come up: the menu's Play may
+        // still be on screen behind it.
+        g_cooldown = 90;
         return;
     }
     if (g_cooldown > 0) {
