@@ -35,6 +35,9 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
                 b.obstacles = s.value("obstacles", std::vector<std::string>{});
                 b.traps = s.value("traps", std::vector<std::string>{});
                 b.pool = s.value("pool", std::string());
+                b.groundShade = s.value("groundShade", std::string());
+                b.decor = s.value("decor", std::vector<std::string>{});
+                b.decorCount = s.value("decorCount", b.decor.empty() ? 0 : 14);
                 b.firstTrapLevel = s.value("firstTrapLevel", b.firstTrapLevel);
                 b.rows = ReadSpan(s, "rows", b.rows);
                 b.fill = ReadSpan(s, "fill", b.fill);

@@ -23,6 +23,9 @@ struct BiomeStyle {
     std::vector<std::string> obstacles;  // object kinds, see ObjectLibrary
     std::vector<std::string> traps;
     std::string pool;                    // the water kind
+    std::string groundShade;  // ground patches and dunes; none if empty
+    std::vector<std::string> decor;  // scenery kinds, no colliders
+    int decorCount = 0;              // scenery pieces a level holds
     std::string laneMarks;  // colour of dashes painted down the corridor; none if empty
     Span rows{3, 11};           // gates of obstacles across the way
     Span fill{0.3, 0.85};       // share of a gate's slots taken

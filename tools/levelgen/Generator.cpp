@@ -16,9 +16,10 @@ bool Generator::WriteAll(ContentWriter& out) {
     const std::vector<Kind> common = ObjectLibrary::WriteCommon(out);
     for (const auto& style : BiomeCatalog::All()) {
         std::vector<Kind> kinds = ObjectLibrary::WriteBiome(style, out);
+        const std::vector<Kind> decor = ObjectLibrary::WriteDecor(style, out);
         kinds.insert(kinds.end(), common.begin(), common.end());
         const LevelPlanner planner(style, kinds, frame, drift);
-        for (int n = 1; n <= 9; ++n) LevelWriter::Write(style, planner.Plan(n), kinds, frame, out);
+        for (int n = 1; n <= 9; ++n) LevelWriter::Write(style, planner.Plan(n), kinds, frame, out, decor);
     }
     WorldWriter::Write(out);
     return out.Ok();

@@ -19,5 +19,5 @@ public:
     static std::string PlanetName(const std::string& biome, int level);    // "Planet Earth 1"
 
     static void Write(const BiomeStyle& style, const LevelPlan& plan, const std::vector<Kind>& kinds,
-                      const SurfaceFrame& frame, ContentWriter& out);
+                      const SurfaceFrame& frame, ContentWriter& out, const std::vector<Kind>& decor = {});
 };

@@ -61,6 +61,34 @@ Node Patch(const std::string& name, const std::string& material, double width, d
     return Part(name, "builtin:sphere", material, dvec3(0, lift - k, 0), dvec3(width, 2 * k, depth));
 }
 
+// ---- scenery only: mesh with no tag or collider, standing where an obstacle's
+// mesh would (below the origin by the same lift).
+
+Node Scenery(const std::string& name, Node mesh) {
+    mesh.Pos(dvec3(0, -kObstacleLift, 0));
+    return Node(name).Child(mesh);
+}
+
+Node Dune(Ctx& c) {
+    const auto a = c.Mat("dune", c.style.groundShade.empty() ? c.style.ground : c.style.groundShade);
+    const auto b = c.Mat("dune_crest", c.style.ground);
+    Node m("Mesh");
+    m.Child(Part("Mound", "builtin:sphere", a, {0, -0.05, 0}, {2.6, 0.9, 1.5}, {0, 15, 0}))
+        .Child(Part("Crest", "builtin:sphere", b, {0.5, 0.05, 0.2}, {1.4, 0.75, 0.9}, {0, 35, 0}));
+    return Scenery("Dune", m);
+}
+
+Node Fern(Ctx& c) {
+    const auto g = c.Mat("fern", "#3F8F3A"), g2 = c.Mat("fern_light", "#6DB548");
+    Node m("Mesh");
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * 60.0, r = glm::radians(a);
+        m.Child(Part("Frond " + std::to_string(i + 1), "builtin:capsule", i % 2 ? g : g2,
+                     {0.32 * std::cos(r), 0.28, -0.32 * std::sin(r)}, {0.14, 0.42, 0.05}, {0, a, 55}));
+    }
+    return Scenery("Fern", m);
+}
+
 // ---- obstacles: the tagged object carries the trigger, the visuals hang below.
 
 Node Obstacle(const std::string& name, ojson collider, Node mesh) {
@@ -357,6 +385,8 @@ const std::map<std::string, Maker>& Makers() {
         {"oasis", {Role::Water, [](Ctx& c) { return Pool(c, "Oasis"); }}},
         {"puddle", {Role::Water, [](Ctx& c) { return Pool(c, "Puddle"); }}},
         {"chocolate", {Role::Water, [](Ctx& c) { return Pool(c, "Chocolate Pool"); }}},
+        {"dune", {Role::Obstacle, Dune}},  // scenery: only in a world's "decor" list
+        {"fern", {Role::Obstacle, Fern}},
     };
     return m;
 }
@@ -393,6 +423,33 @@ std::vector<Kind> ObjectLibrary::WriteBiome(const BiomeStyle& style, ContentWrit
             continue;
         }
         kinds.push_back(Emit(out, style.folder, n, it->second.role, it->second.make(c)));
+    }
+    return kinds;
+}
+
+std::vector<Kind> ObjectLibrary::WriteDecor(const BiomeStyle& style, ContentWriter& out) {
+    Ctx c{style, out};
+    std::vector<Kind> kinds;
+    for (const auto& n : style.decor) {
+        auto it = Makers().find(n);
+        if (it == Makers().end() || it->second.role != Role::Obstacle) {
+            Log::Error("levelgen: " + style.name + " names an unknown scenery kind '" + n + "'");
+            continue;
+        }
+        // Keep the art, drop the root's tag and components (collider, wobble).
+        const ojson full = it->second.make(c).Json();
+        ojson j = Node(full.value("name", n)).Json();
+        if (full.contains("children")) j["children"] = full["children"];
+        const std::string prefab = "prefabs/objects/" + style.folder + "/decor_" + n;
+        out.Write(prefab + ".json", j);
+        Kind k;
+        k.name = n;
+        k.display = j.value("name", n);
+        k.prefab = prefab;
+        k.role = Role::Obstacle;
+        k.footprint = Footprint::Measure(nlohmann::json::parse(j.dump())).radius;
+        k.height = kObstacleLift;
+        kinds.push_back(k);
     }
     return kinds;
 }

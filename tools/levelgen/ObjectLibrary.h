@@ -25,6 +25,10 @@ public:
     // Writes the biome's templates and materials; returns its kinds, obstacles
     // and traps in the biome's order, then the pool.
     static std::vector<Kind> WriteBiome(const BiomeStyle& style, ContentWriter& out);
+    // Scenery for the biome's levels (prefabs/objects/<folder>/decor_*): the
+    // same art as its obstacles, or dunes and ferns, with no tag and no
+    // collider, so nothing a ball meets changes.
+    static std::vector<Kind> WriteDecor(const BiomeStyle& style, ContentWriter& out);
     // The coin and the hole (prefabs/objects/common/).
     static std::vector<Kind> WriteCommon(ContentWriter& out);
     // The clips the objects play (animations/world/).
