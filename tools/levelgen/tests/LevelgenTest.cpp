@@ -3,7 +3,9 @@
 // engine's own rotation conventions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -81,6 +83,41 @@ TEST_F(Generated, EveryLevelOfEveryBiomePassesTheChecks) {
             EXPECT_EQ(r.holes, 1);
             EXPECT_TRUE(r.corridor);
             EXPECT_GT(r.coins, 0);
+        }
+}
+
+// Scenery and ground patches are looks only: nothing in them a ball can meet
+// or the game can find by tag, and the level reads the same without them.
+TEST_F(Generated, SceneryHasNoTagsNorColliders) {
+    std::function<void(const json&, const std::string&)> visualOnly = [&](const json& node, const std::string& where) {
+        json n = node;
+        if (n.contains("prefab")) n = json::parse(Slurp(*dir_ / (n["prefab"].get<std::string>() + ".json")));
+        EXPECT_FALSE(n.contains("tag")) << where;
+        for (const auto& c : n.value("components", json::array()))
+            EXPECT_TRUE(c["type"] == "MeshFilter" || c["type"] == "MeshRenderer") << where << ": " << c["type"];
+        for (const auto& ch : n.value("children", json::array())) visualOnly(ch, where + "/" + ch.value("name", ""));
+    };
+    for (const auto& b : BiomeCatalog::All())
+        for (int n = 1; n <= 9; ++n) {
+            SCOPED_TRACE(b.name + " " + std::to_string(n));
+            json planet = Level(b.name, n);
+            const LevelReport full = CheckEdited(b.name, planet);
+            for (const char* part : {"Scenery", "Ground Patches"}) {
+                json* p = ChildNamed(planet, part);
+                ASSERT_NE(p, nullptr) << part;
+                EXPECT_FALSE(p->value("children", json::array()).empty()) << part;
+                visualOnly(*p, part);
+            }
+            auto& ch = planet["children"];
+            ch.erase(std::remove_if(ch.begin(), ch.end(), [](const json& c) {
+                         return c["name"] == "Scenery" || c["name"] == "Ground Patches";
+                     }), ch.end());
+            const LevelReport bare = CheckEdited(b.name, planet);
+            EXPECT_EQ(bare.obstacles, full.obstacles);
+            EXPECT_EQ(bare.traps, full.traps);
+            EXPECT_EQ(bare.water, full.water);
+            EXPECT_EQ(bare.coins, full.coins);
+            EXPECT_EQ(bare.corridor, full.corridor);
         }
 }
 
