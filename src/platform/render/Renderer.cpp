@@ -278,6 +278,9 @@ void Renderer::SubmitText3D(std::string_view text, const Font& font, const glm::
 void Renderer::UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
                       const uint8_t color[4]) {
     if (p1.x <= p0.x || p1.y <= p0.y) return;
+    // Fewer pixels than texels on either axis: only then is it worth mipmaps.
+    const glm::vec2 texels = glm::abs(uv1 - uv0) * glm::vec2(texture->Width(), texture->Height());
+    if (p1.x - p0.x < texels.x * 0.99f || p1.y - p0.y < texels.y * 0.99f) texture->DrawnMinified();
     const glm::vec2 pos[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
     const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     const uint32_t first = static_cast<uint32_t>(ui_.size());
@@ -401,6 +404,7 @@ void Renderer::ApplyMaterial(const Material& m, bool transparent) {
     glUniform1f(u.specular, m.specular);
     glUniform1f(u.shininess, std::max(m.shininess, 1.0f));
     const Texture* base = m.BaseMap();
+    if (base) base->DrawnMinified();  // a surface in the world is seen at every distance
     (base ? base : white_.get())->Bind(0);
     if (m.cull == CullMode::Off) {
         glDisable(GL_CULL_FACE);
