@@ -5,12 +5,11 @@
 #include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/Pilot.h"
-#include "platform/app/EngineSystems.h"
+#include "platform/app/Lookups.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 constexpr int kFinger = 8;  // apart from the mouse, scripts and the steering finger

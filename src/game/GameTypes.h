@@ -1,7 +1,7 @@
 #pragma once
 // The game's side of the executable: its component types, its parts of the
 // state dump, the run state that scripts wait for, and the pilot.
-#include "platform/app/App.h"
+#include "platform/app/GameHooks.h"
 
 GameHooks MakeGameHooks();
 void RegisterGameComponents();

@@ -15,10 +15,10 @@
 #include "platform/render/SceneRendering.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/app/ResourceLoaders.h"
+#include "platform/app/Lookups.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/Focus.h"
 #include "skins/SkinDatabase.h"
 #include "skins/SkinManager.h"
 
@@ -120,7 +120,7 @@ void ShopManager::LoadSkins() {
 }
 
 void ShopManager::SkinState() {
-    SceneObject* tapped = GetScene().System<UiSystem>().Focus().Get();
+    SceneObject* tapped = UiFocus::Get(GetScene()).Get();
     if (!tapped) return;
     for (auto& f : allSkins)
         if (f)

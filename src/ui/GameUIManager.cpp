@@ -19,7 +19,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/app/ResourceLoaders.h"
+#include "platform/app/Lookups.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "ui/BackgroundEditor.h"

@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/Focus.h"
 #include "ui/GameUIManager.h"
 
 void PauseMenu::Describe(TypeInfo<PauseMenu>& t) {
@@ -53,9 +53,8 @@ void PauseMenu::Answer(PauseAsk ask) {
     }
     if (ask != PauseAsk::Back) return;
     // In the menus: the screen's own way back, if a finger could press it now.
-    UiSystem& uiSystem = GetScene().System<UiSystem>();
     for (const char* name : {"Back", "Close"})
-        for (Button* b : uiSystem.ReachableButtons())
+        for (Button* b : UiFocus::ReachableButtons(GetScene()))
             if (b->Owner().Name() == name) {
                 b->Click();
                 return;
@@ -69,7 +68,7 @@ void PauseMenu::PauseGame() {
     // The pad and the keys start on Resume.
     if (pausePanel)
         if (Transform* resume = pausePanel->GetTransform().FindChild("Card"))
-            if (Transform* r = resume->FindChild("Resume")) GetScene().System<UiSystem>().SetFocus(r->Owner());
+            if (Transform* r = resume->FindChild("Resume")) UiFocus::Set(GetScene(), r->Owner());
 }
 
 void PauseMenu::ResumeGame() {

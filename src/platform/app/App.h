@@ -17,6 +17,7 @@
 #include "platform/app/Automation.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/FrameStats.h"
+#include "platform/app/GameHooks.h"
 #include "platform/app/Options.h"
 #include "platform/io/AppPaths.h"
 
@@ -24,22 +25,6 @@ class Scene;
 class Preferences;
 class AudioDevice;
 class Backend;
-
-// What the game adds to the engine: its component types, its parts of the
-// state dump, the run state for scripts and a pilot for --autoplay.
-struct GameHooks {
-    std::function<void()> registerTypes;
-    // Reads the game's own content tables before the scene loads; a message
-    // instead of "" stops the start-up with it.
-    std::function<std::string(const std::string& contentDir)> loadContent;
-    std::function<void(nlohmann::json& dump)> fillDump;
-    std::function<std::optional<bool>()> isPlaying;
-    // Called at the start of each frame with --autoplay; the pilot may look
-    // ahead on copies of the scene and the frame loop.
-    std::function<void(Scene&, const FrameLoop&)> autopilotFrame;
-    // --level BIOME:N: start a run of that level at once (screenshots, tries).
-    std::function<bool(const std::string& biome, int level)> startLevel;
-};
 
 class App {
 public:

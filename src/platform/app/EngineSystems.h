@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/Lookups.h"
+
 class Scene;
 
 namespace EngineSystems {
@@ -23,7 +25,5 @@ void DispatchOverlayPointer();
 void StepPhysics(Scene& scene);
 // Active screens, labels and buttons for the state dump.
 void FillUiDump(Scene& scene, nlohmann::json& dump);
-// The centre of the topmost active, interactable button with that object
-// name or label text (exact, then ignoring case), in screen pixels.
-std::optional<glm::vec2> FindButton(Scene& scene, const std::string& text);
+// FindButton: platform/app/Lookups.h.
 }  // namespace EngineSystems

@@ -1,9 +1,11 @@
 #pragma once
 // Loaders for the asset types that content refers to by path, and the typed
-// resource lookups the game uses (all sprites of a folder).
+// lookups the game uses (platform/app/Lookups.h).
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/app/Lookups.h"
 
 class Sprite;
 
@@ -15,6 +17,3 @@ void Register(const std::string& contentDir, bool headless);
 // English where it has no text or no file. Returns the language in use.
 std::string LoadStrings(const std::string& contentDir, const std::string& language);
 }  // namespace ResourceLoaders
-
-// Every sprite of a resources folder, in name order ("Sprites").
-std::vector<std::shared_ptr<Sprite>> LoadSpriteFolder(const std::string& path);

@@ -1,4 +1,5 @@
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/Focus.h"
 
 #include <algorithm>
 #include <cctype>
@@ -338,3 +339,7 @@ std::vector<std::string> UiSystem::CollectActive() {
     for (const Element& e : Elements()) out.push_back(e.object->Name());
     return out;
 }
+
+Ref<SceneObject> UiFocus::Get(Scene& scene) { return scene.System<UiSystem>().Focus(); }
+void UiFocus::Set(Scene& scene, SceneObject* object) { scene.System<UiSystem>().SetFocus(object); }
+std::vector<Button*> UiFocus::ReachableButtons(Scene& scene) { return scene.System<UiSystem>().ReachableButtons(); }
