@@ -16,10 +16,12 @@ gt_module(gt_ads      src/platform/ads      PUBLIC glm::glm PRIVATE gt_core)
 gt_module(gt_app      src/platform/app      PUBLIC gt_core gt_io PRIVATE gt_prefs gt_audio gt_input gt_ads gt_physics gt_screen gt_render gt_ui gt_anim SDL2::SDL2 stb)
 
 # The game's leaf: what every game folder and the content tools share (the
-# world registry, the singleton helper). It uses the engine and nothing else.
-add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp)
+# world registry, the singleton helper, the run as the parts below the game
+# see it, the short messages over every screen). It uses the engine and
+# nothing else.
+add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp ${CMAKE_SOURCE_DIR}/src/common/Feedback.cpp)
 target_include_directories(gt_common PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(gt_common PUBLIC gt_core PRIVATE gt_io nlohmann_json::nlohmann_json)
+target_link_libraries(gt_common PUBLIC gt_core PRIVATE gt_io gt_ui nlohmann_json::nlohmann_json)
 target_compile_options(gt_common PRIVATE ${GT_WARN})
 
 # The game: every component of the design, on top of the engine.

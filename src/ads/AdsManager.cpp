@@ -2,9 +2,9 @@
 #include "ads/AdsManager.h"
 
 #include "platform/core/Strings.h"
-#include "ui/Feedback.h"
+#include "common/Feedback.h"
 
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
 #include "platform/core/Log.h"
@@ -88,7 +88,7 @@ void AdsManager::OnAdsDidFinish(ShowResult showResult) {
         if (CA) CA->ActivateShield();
         if (shieldButton) shieldButton->SetActive(false);
     } else if (rewardType == "Double Coin") {
-        if (GameManager* gm = GameManager::Instance()) gm->StartRoutine(gm->DoubleCoinAd());
+        if (GameRun* gm = GameRun::Instance()) gm->StartRoutine(gm->DoubleCoinAd());
         if (doubleCoinButton) doubleCoinButton->SetActive(false);
     } else if (rewardType == "Resurrect") {
         if (CA) CA->ResurrectFnc();

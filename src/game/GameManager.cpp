@@ -31,9 +31,9 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
     t.Handler("DoubleCoinAdDFnc", &GameManager::DoubleCoinAdDFnc);
 }
 
-GameManager* GameManager::Instance() { return IsLive(instance_) ? instance_.Get() : nullptr; }
+GameManager* GameManager::Instance() { return static_cast<GameManager*>(GameRun::Instance()); }
 
-void GameManager::OnCreate() { ClaimInstance(instance_, this); }
+void GameManager::OnCreate() { ClaimInstance<GameRun>(instance_, this); }
 
 void GameManager::OnStart() {
     UI = GetComponent<GameUIManager>();
@@ -207,4 +207,8 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self) {
         s->Stop("Coin Increase");
         s->Play("Coin End");
     }
+}
+
+void GameManager::ShowBackInPlay() {
+    if (GameUIManager* ui = Owner().GetComponent<GameUIManager>()) ui->ResurrectAd();
 }

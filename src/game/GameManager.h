@@ -4,6 +4,7 @@
 // the win counter, the free-skin gift and the double-coin reward.
 #include <string>
 
+#include "common/GameRun.h"
 #include "common/Worlds.h"
 #include "platform/core/TypeInfo.h"
 
@@ -12,28 +13,27 @@ class CharacterActions;
 class PlayerController;
 class PlanetLoader;
 
-class GameManager final : public Component {
+class GameManager final : public GameRun {
 public:
     static void Describe(TypeInfo<GameManager>& t);
     static GameManager* Instance();
 
-    bool IsPlaying() const { return isPlaying; }
-    void IsPlaying(bool v) { isPlaying = v; }
-    const std::string& CurrentBiome() const { return currentBiome; }
-    void CurrentBiome(const std::string& v) { currentBiome = v; }
-    int CurrentLevel() const { return currentLevel; }
-    void CurrentLevel(int v) { currentLevel = v; }
-    // The level the latest run started on (-1 before the first run).
-    int PlayedLevel() const { return playedLevel; }
+    bool IsPlaying() const override { return isPlaying; }
+    void IsPlaying(bool v) override { isPlaying = v; }
+    const std::string& CurrentBiome() const override { return currentBiome; }
+    void CurrentBiome(const std::string& v) override { currentBiome = v; }
+    int CurrentLevel() const override { return currentLevel; }
+    void CurrentLevel(int v) override { currentLevel = v; }
+    int PlayedLevel() const override { return playedLevel; }
 
-    void StartGame();
-    // Build the end-of-run routines; the caller starts them.
-    Routine FinishGame(float distance);
-    Routine FinishGame(float distance, int coins);
+    void StartGame() override;
+    Routine FinishGame(float distance) override;
+    Routine FinishGame(float distance, int coins) override;
     int CalculateScore(float distance, int coins) const;
     int CalculateStar(float distance, int levelMultp) const;
     void DoubleCoinAdDFnc();
-    Routine DoubleCoinAd();
+    Routine DoubleCoinAd() override;
+    void ShowBackInPlay() override;
 
     int gameWinCount = 0;
 
@@ -58,6 +58,4 @@ private:
     std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
     int playedLevel = -1;
-
-    static inline Ref<GameManager> instance_;
 };

@@ -26,7 +26,7 @@
 #include "skins/SkinDatabase.h"
 #include "skins/SkinManager.h"
 #include "ui/CoinUpdate.h"
-#include "ui/Feedback.h"
+#include "common/Feedback.h"
 #include "ui/GameSettings.h"
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"

@@ -4,7 +4,7 @@
 #include "gameplay/ObstacleKinds.h"
 
 #include "audio/SoundManager.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "gameplay/CoinValue.h"
 #include "gameplay/Gravity.h"
 #include "gameplay/GravityBody.h"
@@ -14,7 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "ui/GameUIManager.h"
 
 void CharacterActions::Describe(TypeInfo<CharacterActions>& t) {
     t.Order(55);
@@ -86,7 +85,7 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
     SceneObject& c = other.Owner();
     const ObstacleKind* kind = ObstacleKindOf(c.Tag());
     if (!kind) return;
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     switch (kind->contact) {
     case Contact::Bounce:
         Bounce(c);
@@ -158,8 +157,7 @@ void CharacterActions::ResurrectFnc() {
     else
         GetScene().Destroy(o);
     StartRoutine(Resurrect());
-    if (GameManager* gm = GameManager::Instance())
-        if (GameUIManager* ui = gm->Owner().GetComponent<GameUIManager>()) ui->ResurrectAd();
+    if (GameRun* gm = GameRun::Instance()) gm->ShowBackInPlay();
 }
 
 Routine CharacterActions::Resurrect() { return ResurrectRoutine(Ref<CharacterActions>(this)); }
@@ -167,6 +165,6 @@ Routine CharacterActions::Resurrect() { return ResurrectRoutine(Ref<CharacterAct
 Routine CharacterActions::ResurrectRoutine(Ref<CharacterActions> self) {
     co_await WaitSeconds{0.5f};
     if (!self) co_return;
-    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(true);
+    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(true);
     self->SetDefaults();
 }

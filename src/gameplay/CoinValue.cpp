@@ -2,7 +2,7 @@
 #include "gameplay/CoinValue.h"
 
 #include "common/Worlds.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "platform/ui/TextLabel.h"
 
 void CoinValue::Describe(TypeInfo<CoinValue>&) {}
@@ -15,7 +15,7 @@ int CoinValue::WorthIn(const std::string& biome) {
 void CoinValue::OnEnable() {
     if (!GM || GM->Owner().PendingDestroy()) {
         SceneObject* o = GetScene().Find("Game Manager");
-        GM = o ? o->GetComponent<GameManager>() : nullptr;
+        GM = o ? o->GetComponent<GameRun>() : nullptr;
     }
     if (!GM) return;
     if (const int worth = WorthIn(GM->CurrentBiome()); worth >= 0) value_ = worth;

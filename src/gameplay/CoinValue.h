@@ -2,7 +2,7 @@
 // A coin's worth, set by the biome being played, shown on its floating label.
 #include "platform/core/TypeInfo.h"
 
-class GameManager;
+class GameRun;
 
 class CoinValue final : public Component {
 public:
@@ -16,5 +16,5 @@ public:
 private:
     void OnEnable() override;
     int value_ = 0;
-    Ref<GameManager> GM;
+    Ref<GameRun> GM;
 };

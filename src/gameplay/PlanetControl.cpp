@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "gameplay/PlayerController.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -21,7 +21,7 @@ void PlanetControl::Describe(TypeInfo<PlanetControl>& t) {
 
 void PlanetControl::OnStart() {
     SceneObject* g = GetScene().Find("Game Manager");
-    gm = g ? g->GetComponent<GameManager>() : nullptr;
+    gm = g ? g->GetComponent<GameRun>() : nullptr;
     SceneObject* p = GetScene().FindWithTag("Player");
     pc = p ? p->GetComponent<PlayerController>() : nullptr;
 }

@@ -6,7 +6,7 @@
 #include "platform/core/TypeInfo.h"
 
 class PlayerController;
-class GameManager;
+class GameRun;
 
 class PlanetControl final : public Component {
 public:
@@ -47,5 +47,5 @@ private:
     bool bouncing = false;
     Ref<PlayerController> pc;
     glm::vec3 bounceDir{1, 1, 1};
-    Ref<GameManager> gm;
+    Ref<GameRun> gm;
 };

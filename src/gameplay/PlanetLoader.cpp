@@ -2,7 +2,7 @@
 #include "gameplay/PlanetLoader.h"
 
 #include "common/Worlds.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "gameplay/CharacterActions.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/ContentError.h"
@@ -33,7 +33,7 @@ void PlanetLoader::Describe(TypeInfo<PlanetLoader>& t) {
 }
 
 void PlanetLoader::OnCreate() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (!gm) {
         Log::Error("PlanetLoader: created before GameManager; nothing is restored");
         return;
@@ -86,7 +86,7 @@ PlanetLoader::Slots PlanetLoader::SlotsOf(const std::string& b) {
 }
 
 void PlanetLoader::LoadPlanet() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (!gm) return;
     ResetPlanet();
     for (size_t i = 0; i < static_cast<size_t>(Worlds::kLevels); ++i)
@@ -100,7 +100,7 @@ void PlanetLoader::LoadPlanet() {
 }
 
 void PlanetLoader::ResetPlanet() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (!gm) return;
     auto* planets = PlanetsOf(gm->CurrentBiome());
     if (!planets) return;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "platform/core/Time.h"
 
 void PlayerController::Describe(TypeInfo<PlayerController>& t) {
@@ -19,7 +19,7 @@ void PlayerController::Describe(TypeInfo<PlayerController>& t) {
 
 void PlayerController::OnStart() {
     SceneObject* o = GetScene().Find("Game Manager");
-    gm = o ? o->GetComponent<GameManager>() : nullptr;
+    gm = o ? o->GetComponent<GameRun>() : nullptr;
 }
 
 void PlayerController::OnFrame() {

@@ -3,7 +3,7 @@
 // recover after a knock, counts the run's distance and coins.
 #include "platform/core/TypeInfo.h"
 
-class GameManager;
+class GameRun;
 
 class PlayerController final : public Component {
 public:
@@ -35,5 +35,5 @@ private:
     float ballHorizontalRollMult = 200;
     int coin = 0;
     float travelledDistance = 0;
-    Ref<GameManager> gm;
+    Ref<GameRun> gm;
 };

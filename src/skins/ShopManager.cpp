@@ -2,7 +2,7 @@
 #include "skins/ShopManager.h"
 
 #include "platform/core/Strings.h"
-#include "ui/Feedback.h"
+#include "common/Feedback.h"
 
 #include <charconv>
 

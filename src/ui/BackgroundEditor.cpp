@@ -4,7 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "common/Worlds.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "common/Singleton.h"
 #include "platform/core/Assets.h"
 #include "persistence/DataStream.h"
@@ -28,7 +28,7 @@ BackgroundEditor* BackgroundEditor::Instance() { return IsLive(_instance) ? _ins
 void BackgroundEditor::OnCreate() { ClaimInstance(_instance, this); }
 
 void BackgroundEditor::OnStart() {
-    if (GameManager* gm = GameManager::Instance()) ChangeBG(gm->CurrentBiome());
+    if (GameRun* gm = GameRun::Instance()) ChangeBG(gm->CurrentBiome());
 }
 
 void BackgroundEditor::ChangeBG(std::string biome) {

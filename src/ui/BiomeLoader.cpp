@@ -4,7 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "common/Worlds.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "common/Singleton.h"
 #include "platform/core/Assets.h"
 #include "persistence/DataStream.h"

@@ -5,7 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "gameplay/PlanetLoader.h"
 #include "gameplay/PlayerController.h"
 #include "persistence/PrefKeys.h"
@@ -102,7 +102,7 @@ void GameUIManager::ShowMuted() {
 }
 
 void GameUIManager::OnFrame() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (gm && gm->IsPlaying() && Time::FrameCount() % 3 == 0 && distanceUIText && pc)
         distanceUIText->Text(OneDecimal(pc->Distance()) + " m");
     if (Input::GetKeyDown(Key::A)) KeyA();
@@ -114,7 +114,7 @@ bool GameUIManager::Shown(const Ref<SceneObject>& o) { return o && o->ActiveInHi
 // and for a restart while the ball rolls; behind any menu it does nothing.
 void GameUIManager::KeyA() {
     if (Shown(giftSkinPanel) || Shown(tutorial)) return;
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (Shown(levelPassed))
         NextLevel();
     else if (Shown(levelFailed))
@@ -129,7 +129,7 @@ void GameUIManager::KeyA() {
 const std::string& GameUIManager::MenuBiome() const {
     static const std::string none;
     if (!menuBiome.empty()) return menuBiome;
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     return gm ? gm->CurrentBiome() : none;
 }
 
@@ -150,7 +150,7 @@ void GameUIManager::UpdateCoin() {
 }
 
 void GameUIManager::LevelText() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (levelText && gm)
         levelText->Text(Strings::Get("biome." + gm->CurrentBiome()) + "\n" +
                         Strings::Format("level.n", std::to_string(gm->CurrentLevel() + 1)));
@@ -169,7 +169,7 @@ void GameUIManager::Play() {
 
 void GameUIManager::Replay(SceneObject* go) {
     if (go) go->SetActive(false);
-    if (GameManager* gm = GameManager::Instance()) {
+    if (GameRun* gm = GameRun::Instance()) {
         // A won run has already moved on to the next level; Replay plays the one just played.
         if (gm->PlayedLevel() >= 0) gm->CurrentLevel(gm->PlayedLevel());
         gm->StartGame();
@@ -180,14 +180,14 @@ void GameUIManager::Replay(SceneObject* go) {
 
 void GameUIManager::NextLevel() {
     SetActive(levelPassed, false);
-    if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+    if (GameRun* gm = GameRun::Instance()) gm->StartGame();
     SetActive(gameplay, true);
     LevelText();
 }
 
 void GameUIManager::MainMenu(SceneObject* go) {
     SetActive(gameplay, false);
-    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(false);
     if (go) go->SetActive(false);
     SetActive(shieldButton, true);
     LevelText();
@@ -212,7 +212,7 @@ void GameUIManager::SelectBiome(std::string biomeName) {
 }
 
 void GameUIManager::SelectLevel(int level) {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (gm && !menuBiome.empty()) gm->CurrentBiome(menuBiome);
     menuBiome.clear();
     if (gm) gm->CurrentLevel(level);
@@ -253,7 +253,7 @@ void GameUIManager::GameFinished(int coin, int star) {
     Sound("Win");
     SetActive(nextBtn, false);
     if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Double Coin");
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     // Before the run manager moves on to the next level: this run's level.
     const bool best = gm && Records::Submit(gm->CurrentBiome(), gm->CurrentLevel(), star);
     SetActive(newBest, best);

@@ -3,7 +3,7 @@
 #include "platform/core/Scene.h"
 
 #include "audio/SoundManager.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "common/Singleton.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
@@ -19,7 +19,7 @@ void LevelLoader::Describe(TypeInfo<LevelLoader>& t) { t.Field("levels", &LevelL
 
 void LevelLoader::OnEnable() {
     SceneObject* g = GetScene().Find("Game Manager");
-    GameManager* manager = g ? g->GetComponent<GameManager>() : nullptr;
+    GameRun* manager = g ? g->GetComponent<GameRun>() : nullptr;
     gm = manager;
     DataStream* ds = DataStream::Instance();
     if (!ds || !manager) {

@@ -1,6 +1,6 @@
 #include "ui/LevelRecords.h"
 
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "persistence/Records.h"
 #include "platform/core/Scene.h"
 
@@ -11,7 +11,7 @@ void LevelRecords::Describe(TypeInfo<LevelRecords>& t) {
 }
 
 void LevelRecords::OnEnable() {
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     if (!gm) return;
     for (size_t i = 0; i < levels.size(); ++i) {
         SceneObject* b = levels[i].Get();

@@ -6,7 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "common/Worlds.h"
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "common/Singleton.h"
 #include "platform/core/Assets.h"
 #include "persistence/DataStream.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/core/Strings.h"
-#include "ui/Feedback.h"
+#include "common/Feedback.h"
 #include "ui/GameUIManager.h"
 
 

@@ -1,6 +1,6 @@
 #include "ui/PauseMenu.h"
 
-#include "game/GameManager.h"
+#include "common/GameRun.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -39,7 +39,7 @@ bool PauseMenu::InRun() const {
     // From Play until a result panel shows, the HUD is up.
     const bool hud = gameplay && gameplay->ActiveInHierarchy();
     const bool result = (levelPassed && levelPassed->ActiveSelf()) || (levelFailed && levelFailed->ActiveSelf());
-    return hud && !result && GameManager::Instance();
+    return hud && !result && GameRun::Instance();
 }
 
 void PauseMenu::Answer(PauseAsk ask) {
@@ -78,7 +78,7 @@ void PauseMenu::ResumeGame() {
 
 void PauseMenu::RestartGame() {
     ResumeGame();
-    GameManager* gm = GameManager::Instance();
+    GameRun* gm = GameRun::Instance();
     // Paused in the start delay, the level is starting over already; a
     // second start would stack a second delay (and meteor shower).
     if (!gm || !gm->IsPlaying()) return;
@@ -89,6 +89,6 @@ void PauseMenu::RestartGame() {
 
 void PauseMenu::QuitToMenu() {
     ResumeGame();
-    if (GameManager* gm = GameManager::Instance()) gm->IsPlaying(false);
+    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(false);
     if (ui) ui->MainMenu(nullptr);
 }

@@ -79,5 +79,10 @@ check "automatic MSAA is off on the software renderer" "echo \"\$out\" | grep -q
 SDL_VIDEODRIVER=offscreen "$game" --frames 2 --msaa 4 --data-dir "$tmp/d" --screenshot "$tmp/m.png" >/dev/null 2>&1
 rc=$?
 check "MSAA 4 when asked" "[ $rc -eq 0 ] && [ -s $tmp/m.png ]"
+out=$(SDL_VIDEODRIVER=offscreen "$game" --frames 2 --data-dir "$tmp/d" 2>&1)
+check "the chosen MSAA is kept for the next launch" "echo \"\$out\" | grep -q 'MSAA 4, '"
+SDL_VIDEODRIVER=offscreen "$game" --frames 2 --msaa auto --data-dir "$tmp/d" >/dev/null 2>&1
+out=$(SDL_VIDEODRIVER=offscreen "$game" --frames 2 --data-dir "$tmp/d" 2>&1)
+check "--msaa auto is kept too" "echo \"\$out\" | grep -q 'MSAA 0, .*llvmpipe'"
 
 exit $fail

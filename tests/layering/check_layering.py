@@ -7,9 +7,8 @@
   links no engine module it does not include, and links a module PUBLIC
   exactly when one of its own headers includes that module;
 - the game's leaf (src/common) includes only the engine and itself;
-- game folders include only folders below them in GAME_ORDER, apart from
-  the back-edges listed in BACK_EDGES (a list that may only shrink: an entry
-  that no longer occurs is a fault too);
+- game folders include only themselves and the folders before them in
+  GAME_ORDER, and every game folder is in it;
 - game code includes only the engine's public headers: of src/platform/app
   only APP_PUBLIC, and none of ENGINE_INTERNAL (main.cpp, which builds the
   app, excepted).
@@ -22,26 +21,9 @@ import sys
 
 GAME = {"common", "game", "gameplay", "persistence", "ui", "skins", "audio", "ads"}
 # Game folders, lowest first: a folder may include itself and those before it.
-GAME_ORDER = ["common", "persistence", "audio", "gameplay", "ui", "skins", "ads", "game"]
-# The run (game/GameManager) is still reached from below, and two panels
-# call each other; these are the remaining back-edges, each (file, include).
-BACK_EDGES = {
-    ("src/gameplay/CharacterActions.cpp", "game/GameManager.h"),
-    ("src/gameplay/CharacterActions.cpp", "ui/GameUIManager.h"),
-    ("src/gameplay/CoinValue.cpp", "game/GameManager.h"),
-    ("src/gameplay/PlanetControl.cpp", "game/GameManager.h"),
-    ("src/gameplay/PlanetLoader.cpp", "game/GameManager.h"),
-    ("src/gameplay/PlayerController.cpp", "game/GameManager.h"),
-    ("src/ui/BackgroundEditor.cpp", "game/GameManager.h"),
-    ("src/ui/BiomeLoader.cpp", "game/GameManager.h"),
-    ("src/ui/GameUIManager.cpp", "game/GameManager.h"),
-    ("src/ui/GameUIManager.cpp", "ads/AdsManager.h"),
-    ("src/ui/LevelLoader.cpp", "game/GameManager.h"),
-    ("src/ui/LevelRecords.cpp", "game/GameManager.h"),
-    ("src/ui/LevelUnlocker.cpp", "game/GameManager.h"),
-    ("src/ui/PauseMenu.cpp", "game/GameManager.h"),
-    ("src/ads/AdsManager.cpp", "game/GameManager.h"),
-}
+# The run controller (game) is on top: the folders below reach the run
+# through common/GameRun.h, and say things on screen through common/Feedback.h.
+GAME_ORDER = ["common", "persistence", "audio", "gameplay", "ads", "ui", "skins", "game"]
 # What the app module offers the game: the hooks it plugs in, the lookups it
 # may make, and the frame loop the pilot runs ahead on copies of.
 APP_PUBLIC = {"GameHooks.h", "Lookups.h", "FrameLoop.h"}
@@ -124,7 +106,6 @@ def main():
                 faults.append(f"{os.path.relpath(path, repo)}: the shared leaf includes game code ({inc})")
 
     rank = {name: i for i, name in enumerate(GAME_ORDER)}
-    seen_back = set()
     for folder in GAME_ORDER:
         for path, incs in includes(os.path.join(repo, "src", folder)).items():
             rel = os.path.relpath(path, repo).replace(os.sep, "/")
@@ -132,17 +113,12 @@ def main():
                 parts = inc.split("/")
                 top = parts[0]
                 if top in rank and len(parts) > 1 and rank[top] > rank[folder]:
-                    if (rel, inc) in BACK_EDGES:
-                        seen_back.add((rel, inc))
-                    else:
-                        faults.append(f"{rel}: {folder} includes {inc}, but {top} comes after it in GAME_ORDER")
+                    faults.append(f"{rel}: {folder} includes {inc}, but {top} comes after it in GAME_ORDER")
                 elif top in GAME and top not in rank and len(parts) > 1:
                     faults.append(f"{rel}: includes {inc}, a game folder missing from GAME_ORDER")
                 if top == "platform" and len(parts) > 2:
                     if (parts[1] == "app" and parts[-1] not in APP_PUBLIC) or inc in ENGINE_INTERNAL:
                         faults.append(f"{rel}: game code includes the engine-internal {inc}")
-    for rel, inc in sorted(BACK_EDGES - seen_back):
-        faults.append(f"{rel} no longer includes {inc}: take it off BACK_EDGES")
     for d in sorted(os.listdir(os.path.join(repo, "src"))):
         if os.path.isdir(os.path.join(repo, "src", d)) and d != "platform" and d not in rank:
             faults.append(f"src/{d}: a game folder missing from GAME_ORDER")
@@ -150,7 +126,7 @@ def main():
     for f in faults:
         print("layering:", f)
     if not faults:
-        print(f"layering: ok ({len(mods)} engine modules, {len(GAME_ORDER)} game folders, {len(BACK_EDGES)} back-edges left)")
+        print(f"layering: ok ({len(mods)} engine modules, {len(GAME_ORDER)} game folders)")
     return 1 if faults else 0
 
 

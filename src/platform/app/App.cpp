@@ -86,6 +86,14 @@ bool App::Start(std::string* error) {
     prefs_ = std::make_unique<Preferences>();
     prefs_->Open(Paths::JoinPath(paths_.persistentDataPath, "prefs.sqlite"));
     Prefs::Use(prefs_.get());
+    // The antialiasing chosen once stays chosen.
+    const char* kMsaaKey = "Msaa";
+    if (options_.msaaGiven) {
+        Prefs::SetInt(kMsaaKey, options_.msaa);
+    } else if (Prefs::HasKey(kMsaaKey)) {
+        const int m = Prefs::GetInt(kMsaaKey, -1);
+        if (m == -1 || m == 0 || m == 2 || m == 4) options_.msaa = m;
+    }
 
     audio_ = CreateAudioDevice(options_.headless);
     Audio::Use(audio_.get());

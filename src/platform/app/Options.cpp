@@ -21,7 +21,7 @@ const char* Options::Usage() {
            "  --ads RESULT         advertisements end at once: finished, skipped or failed\n"
            "  --stats              print start-up time, frame times and peak memory at exit\n"
            "  --size WxH           window (or offscreen) size in pixels\n"
-           "  --msaa 0|2|4|auto    antialiasing samples (auto: none on a software renderer, else 4)\n"
+           "  --msaa 0|2|4|auto    antialiasing samples (auto: none on a software renderer, else 4;\n                       remembered for later launches)\n"
            "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
@@ -116,6 +116,7 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 if (m == "auto") o.msaa = -1;
                 else if (m == "0" || m == "2" || m == "4") o.msaa = m[0] - '0';
                 else return "--msaa takes 0, 2, 4 or auto, not '" + m + "'";
+                o.msaaGiven = true;
             } else if (a == "--size") {
                 const std::string text = v;
                 const size_t x = text.find('x');

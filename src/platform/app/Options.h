@@ -19,6 +19,7 @@ struct Options {
     std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
     bool stats = false;
     int msaa = -1;  // samples per pixel: 0, 2 or 4; -1 automatic (none on a software renderer)
+    bool msaaGiven = false;  // --msaa was given: kept for the launches that do not give it
     bool eagerScene = false;  // build every inactive template copy at start, for comparisons
     bool help = false;
     bool version = false;

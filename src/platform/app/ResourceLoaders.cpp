@@ -95,6 +95,7 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& file, std::string* err
     auto tex = LoadTextureFile(file, err);
     if (!tex) return nullptr;
     tex->SetWrap(TextureWrap::Clamp);
+    tex->SetMipmapsWhenMinified();
     auto s = std::make_shared<Sprite>();
     s->name = Stem(file);
     s->width = w;

@@ -70,21 +70,43 @@ bool Renderer::Init(std::string* err) {
     sky_ = std::make_unique<ShaderProgram>();
     billboard_ = std::make_unique<ShaderProgram>();
     uiProgram_ = std::make_unique<ShaderProgram>();
-    struct Job { ShaderProgram* p; const char* vs; const char* fs; const char* defines; const char* name; };
-    const Job jobs[] = {
-        {lit_.get(), shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT 1\n", "lit"},
-        {unlit_.get(), shaders::kMeshVertex, shaders::kMeshFragment, "", "unlit"},
-        {sky_.get(), shaders::kSkyVertex, shaders::kSkyFragment, "", "sky"},
-        {billboard_.get(), shaders::kBillboardVertex, shaders::kBillboardFragment, "", "billboard"},
-        {uiProgram_.get(), shaders::kUiVertex, shaders::kUiFragment, "", "ui"},
+    // Stages that are the same text are compiled once: the mesh vertex stage
+    // serves lit and unlit; the UI draws with the billboard's textured mode.
+    struct Stage { bool vertex; const char* source; const char* defines; const char* name; unsigned shader; };
+    Stage stages[] = {
+        {true, shaders::kMeshVertex, "", "mesh vertex", 0},
+        {false, shaders::kMeshFragment, "#define LIT 1\n", "lit", 0},
+        {false, shaders::kMeshFragment, "", "unlit", 0},
+        {true, shaders::kSkyVertex, "", "sky vertex", 0},
+        {false, shaders::kSkyFragment, "", "sky", 0},
+        {true, shaders::kBillboardVertex, "", "billboard vertex", 0},
+        {false, shaders::kBillboardFragment, "", "billboard", 0},
+        {true, shaders::kUiVertex, "", "ui vertex", 0},
     };
+    struct Job { ShaderProgram* p; int vs, fs; const char* name; };
+    const Job jobs[] = {
+        {lit_.get(), 0, 1, "lit"},         {unlit_.get(), 0, 2, "unlit"}, {sky_.get(), 3, 4, "sky"},
+        {billboard_.get(), 5, 6, "billboard"}, {uiProgram_.get(), 7, 6, "ui"},
+    };
+    bool ok = true;
+    for (Stage& s : stages) {
+        std::string why;
+        if (ok && !(s.shader = ShaderProgram::CompileShader(s.vertex, s.source, s.defines, &why))) {
+            *err = std::string(s.name) + " program: " + why;
+            ok = false;
+        }
+    }
     for (const Job& j : jobs) {
         std::string why;
-        if (!j.p->Build(j.vs, j.fs, j.defines, &why)) {
+        if (ok && !j.p->Link(stages[j.vs].shader, stages[j.fs].shader, &why)) {
             *err = std::string(j.name) + " program: " + why;
-            Log::Error("renderer: " + *err);
-            return false;
+            ok = false;
         }
+    }
+    for (const Stage& s : stages) ShaderProgram::DeleteShader(s.shader);
+    if (!ok) {
+        Log::Error("renderer: " + *err);
+        return false;
     }
     g_litU = Locate(*lit_);
     g_unlitU = Locate(*unlit_);
@@ -278,6 +300,9 @@ void Renderer::SubmitText3D(std::string_view text, const Font& font, const glm::
 void Renderer::UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
                       const uint8_t color[4]) {
     if (p1.x <= p0.x || p1.y <= p0.y) return;
+    // Fewer pixels than texels on either axis: only then is it worth mipmaps.
+    const glm::vec2 texels = glm::abs(uv1 - uv0) * glm::vec2(texture->Width(), texture->Height());
+    if (p1.x - p0.x < texels.x * 0.99f || p1.y - p0.y < texels.y * 0.99f) texture->DrawnMinified();
     const glm::vec2 pos[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
     const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     const uint32_t first = static_cast<uint32_t>(ui_.size());
@@ -401,6 +426,7 @@ void Renderer::ApplyMaterial(const Material& m, bool transparent) {
     glUniform1f(u.specular, m.specular);
     glUniform1f(u.shininess, std::max(m.shininess, 1.0f));
     const Texture* base = m.BaseMap();
+    if (base) base->DrawnMinified();  // a surface in the world is seen at every distance
     (base ? base : white_.get())->Bind(0);
     if (m.cull == CullMode::Off) {
         glDisable(GL_CULL_FACE);
@@ -488,6 +514,7 @@ void Renderer::DrawUi() {
     boundProgram_ = uiProgram_.get();
     glUniform2f(uiProgram_->Uniform("u_screen"), static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(uiProgram_->Uniform("u_tex"), 0);
+    glUniform1i(uiProgram_->Uniform("u_mode"), 0);
     glBindVertexArray(uiVao_);
     Upload(uiBuffer_, ui_.data(), ui_.size() * sizeof(UiVertex), &uiCapacity_);
     for (const Batch& b : uiBatches_) {

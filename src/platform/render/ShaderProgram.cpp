@@ -41,20 +41,31 @@ ShaderProgram::~ShaderProgram() {
     if (program_ && generation_ == GpuContext::Current()) glDeleteProgram(program_);
 }
 
+unsigned ShaderProgram::CompileShader(bool vertex, const char* source, const std::string& defines, std::string* err) {
+    return Compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, WithDefines(source, defines), err);
+}
+
+void ShaderProgram::DeleteShader(unsigned shader) {
+    if (shader) glDeleteShader(shader);
+}
+
 bool ShaderProgram::Build(const char* vs, const char* fs, const std::string& defines, std::string* err) {
-    GLuint v = Compile(GL_VERTEX_SHADER, WithDefines(vs, defines), err);
+    GLuint v = CompileShader(true, vs, defines, err);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, WithDefines(fs, defines), err);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    GLuint f = CompileShader(false, fs, defines, err);
+    const bool ok = f && Link(v, f, err);
+    glDeleteShader(v);
+    DeleteShader(f);
+    return ok;
+}
+
+bool ShaderProgram::Link(unsigned v, unsigned f, std::string* err) {
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -66,6 +77,7 @@ bool ShaderProgram::Build(const char* vs, const char* fs, const std::string& def
         glDeleteProgram(p);
         return false;
     }
+    if (program_ && generation_ == GpuContext::Current()) glDeleteProgram(program_);
     program_ = p;
     generation_ = GpuContext::Current();
     return true;

@@ -116,7 +116,7 @@ void main() {
 }
 )";
 
-// u_mode 0: texture (font atlas); 1: soft round spot from the quad's uv.
+// u_mode 0: texture (font atlas, and the UI's images); 1: soft round spot from the quad's uv.
 inline constexpr const char* kBillboardFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
@@ -135,7 +135,7 @@ void main() {
 }
 )";
 
-// The UI: pixels, origin bottom-left.
+// The UI: pixels, origin bottom-left (drawn with the billboard fragment stage).
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -147,17 +147,6 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_tex;
-out vec4 o_color;
-void main() {
-    o_color = texture(u_tex, v_uv) * v_color;
 }
 )";
 

@@ -100,8 +100,20 @@ void Texture::SetWrap(TextureWrap w) {
 }
 
 void Texture::SetMipmaps(bool on) {
-    if (on != mipmaps_) dirty_ = true;
-    mipmaps_ = on;
+    const MipState want = on ? MipState::On : MipState::Off;
+    if (want != mipmaps_) dirty_ = true;
+    mipmaps_ = want;
+}
+
+void Texture::SetMipmapsWhenMinified() {
+    if (mipmaps_ == MipState::On) dirty_ = true;
+    mipmaps_ = MipState::WhenMinified;
+}
+
+void Texture::DrawnMinified() const {
+    if (mipmaps_ != MipState::WhenMinified) return;
+    mipmaps_ = MipState::On;
+    dirty_ = true;
 }
 
 void Texture::Upload() const {
@@ -134,7 +146,7 @@ void Texture::Upload() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps_) {
+    if (mipmaps_ == MipState::On) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {

@@ -36,8 +36,14 @@ public:
     bool SetPixels(std::vector<uint8_t> rgba);
     TextureWrap Wrap() const { return wrap_; }
     void SetWrap(TextureWrap w);
-    bool Mipmaps() const { return mipmaps_; }
+    bool Mipmaps() const { return mipmaps_ == MipState::On; }
     void SetMipmaps(bool on);
+    // No mipmaps until the renderer draws it smaller than its texels (UI art
+    // drawn at 1:1 or larger never needs the extra third of memory).
+    void SetMipmapsWhenMinified();
+    // Called by the renderer when it draws this texture minified: a texture
+    // set to SetMipmapsWhenMinified gets mipmaps from its next bind.
+    void DrawnMinified() const;
 
     // GL only: binds to texture unit `unit`, uploading first if needed. False
     // without a live context.
@@ -51,7 +57,8 @@ private:
     mutable std::vector<uint8_t> pixels_;  // empty once uploaded, for textures read from a file
     std::string source_;
     TextureWrap wrap_ = TextureWrap::Repeat;
-    bool mipmaps_ = true;
+    enum class MipState : uint8_t { On, Off, WhenMinified };
+    mutable MipState mipmaps_ = MipState::On;
     mutable unsigned name_ = 0;
     mutable uint32_t generation_ = 0;
     mutable bool dirty_ = true;

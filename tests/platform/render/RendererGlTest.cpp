@@ -193,3 +193,35 @@ TEST_F(RendererGl, RepeatedMeshMaterialPairsAreInstanced) {
     EXPECT_LT(Px(kW / 2, 3 * kH / 4).r, 5);
     EXPECT_GT(Px(static_cast<int>(0.8f * kW), 3 * kH / 4).r, 40);
 }
+
+// UI art gets mipmaps only once it is drawn smaller than its texels; a surface
+// in the world always has them; an explicit choice is kept.
+TEST_F(RendererGl, MipmapsOnlyWhereMinified) {
+    struct Case { const char* what; glm::vec2 size; glm::vec4 uv; bool meshToo; bool mipmaps; };
+    const Case cases[] = {
+        {"1:1", {32, 32}, {0, 0, 1, 1}, false, false},
+        {"magnified", {48, 40}, {0, 0, 1, 1}, false, false},
+        {"half of it at 1:1", {16, 32}, {0, 0, 0.5f, 1}, false, false},
+        {"narrower", {20, 32}, {0, 0, 1, 1}, false, true},
+        {"shorter", {32, 31}, {0, 0, 1, 1}, false, true},
+        {"on a mesh", {32, 32}, {0, 0, 1, 1}, true, true},
+    };
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    for (const Case& c : cases) {
+        auto tex = Texture::FromPixels(32, 32, std::vector<uint8_t>(32 * 32 * 4, 200), TextureWrap::Clamp);
+        tex->SetMipmapsWhenMinified();
+        Material m(ShaderKind::Unlit);
+        m.SetTexture(Material::kBaseMap, tex);
+        Begin();
+        renderer_->SubmitUIImage({4, 4, c.size.x, c.size.y}, tex.get(), c.uv, glm::vec4(1));
+        if (c.meshToo) renderer_->Submit(*quad, m, FacingCamera());
+        End();
+        EXPECT_EQ(tex->Mipmaps(), c.mipmaps) << c.what;
+    }
+    auto fixed = Texture::FromPixels(32, 32, std::vector<uint8_t>(32 * 32 * 4, 200), TextureWrap::Clamp);
+    fixed->SetMipmaps(false);
+    Begin();
+    renderer_->SubmitUIImage({4, 4, 8, 8}, fixed.get(), {0, 0, 1, 1}, glm::vec4(1));
+    End();
+    EXPECT_FALSE(fixed->Mipmaps()) << "turned off by its owner";
+}

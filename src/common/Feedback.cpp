@@ -1,4 +1,4 @@
-#include "ui/Feedback.h"
+#include "common/Feedback.h"
 
 #include <cmath>
 
