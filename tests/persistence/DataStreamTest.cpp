@@ -17,10 +17,11 @@
 #include "persistence/PrefKeys.h"
 #include "platform/io/File.h"
 #include "platform/serial/Nrbf.h"
+#include "persistence/SaveBytes.h"
 
 namespace {
 using nlohmann::json;
-using Bytes = std::vector<uint8_t>;
+using save_bytes::Bytes;
 namespace fs = std::filesystem;
 
 const std::array<std::string, 8> kFiles = {"BiomeLock.save", "EarthLock.save",  "DesertLock.save",
@@ -38,15 +39,8 @@ Bytes LockFileBytes(const std::array<bool, 9>& entries) {
     return b;
 }
 
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using save_bytes::ReadAll;
+using save_bytes::WriteAll;
 
 // What a file is on disk: changing any of these means it was written.
 struct FileStamp {

@@ -25,20 +25,15 @@
 #include "persistence/PrefKeys.h"
 #include "platform/io/File.h"
 #include "platform/serial/Nrbf.h"
+#include "persistence/SaveBytes.h"
 
 namespace {
 using nlohmann::json;
-using Bytes = std::vector<uint8_t>;
+using save_bytes::Bytes;
 namespace fs = std::filesystem;
 
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using save_bytes::ReadAll;
+using save_bytes::WriteAll;
 
 json StoreScene() {
     return {{"objects", json::array({{{"name", "Progress"}, {"components", json::array({{{"type", "DataStream"}}})}}})}};
