@@ -2,8 +2,11 @@
 // beside a bare Bullet world stepping the same colliders: the overhead of
 // our layers is the ratio of the two.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchWorld.h"
 #include "platform/physics/Collider.h"
@@ -13,16 +16,77 @@ namespace {
 constexpr double kBudgetUs = 1e6 / 60.0;
 // At 60 frames a second and 50 physics steps a second, a frame holds 5/6 of a step.
 constexpr double kStepsPerFrame = 50.0 / 60.0;
+constexpr const char* kBiome = "Racing";
+constexpr int kLevel = 8;  // the densest level
+
+// A run of the densest level, restarted (untimed) whenever it ends.
+class RunWorld {
+public:
+    RunWorld() { w_.StartRun(kBiome, kLevel); }
+    BenchWorld& World() { return w_; }
+    void Frame() { w_.Loop().Step(w_.GetScene(), 1.0f / 60.0f); }
+    // Looked at every 400 frames; the restart is left out of the timing.
+    bool Over() { return ++frames_ % 400 == 0 && !GameManager::Instance()->IsPlaying(); }
+    void Restart() { w_.StartRun(kBiome, kLevel); }
+
+private:
+    BenchWorld w_;
+    int frames_ = 0;
+};
+
+// The same colliders as the active level, in a world of their own, with the
+// same work: every planet collider gets the turning planet's new pose each
+// step (teleported, as ours are), a ball pressed onto them, one step.
+class BareWorld {
+public:
+    explicit BareWorld(BenchWorld& w) {
+        SceneObject* planet = w.GetScene().FindWithTag("Planet");
+        BodySettings ball;
+        ball.useGravity = false;
+        ball.freezeRotation = true;
+        body_ = world_.CreateBody(ball, {0, 6.5f, 0});
+        ColliderDesc bd;
+        bd.shape = ColliderShape::Sphere(0.5f);
+        bd.body = body_;
+        world_.CreateCollider(bd);
+        for (Collider* c : planet->GetComponentsInChildren<Collider>()) {
+            ColliderDesc d;
+            d.shape = c->MakeShape();
+            d.center = c->Center();
+            d.isTrigger = c->IsTrigger();
+            d.position = c->GetTransform().Position();
+            d.rotation = c->GetTransform().Rotation();
+            d.scale = c->GetTransform().LossyScale();
+            standalone_.emplace_back(world_.CreateCollider(d), d);
+        }
+        planetCollidersAll_ = planet->GetComponentsInChildren<Collider>(true).size();
+    }
+    void Step() {
+        // The planet turns: every collider gets a new pose, then one step.
+        angle_ += 0.4f;
+        const glm::quat q = glm::angleAxis(glm::radians(angle_), glm::vec3(1, 0, 0));
+        for (auto& [id, d] : standalone_) world_.SetColliderPose(id, q * d.position, q * d.rotation, d.scale, true);
+        world_.AddForce(body_, {0, -0.5f, 0});
+        world_.Step(0.02f);
+    }
+    size_t Colliders() const { return standalone_.size(); }
+    size_t PlanetCollidersAll() const { return planetCollidersAll_; }
+
+private:
+    PhysicsWorld world_;
+    BodyId body_;
+    std::vector<std::pair<ColliderId, ColliderDesc>> standalone_;
+    size_t planetCollidersAll_ = 0;
+    float angle_ = 0;
+};
 
 void BM_RunFrame(benchmark::State& state) {
-    BenchWorld w;
-    w.StartRun("Racing", 8);  // the densest level
-    int frames = 0;
+    RunWorld run;
     for (auto _ : state) {
-        w.Loop().Step(w.GetScene(), 1.0f / 60.0f);
-        if (++frames % 400 == 0 && !GameManager::Instance()->IsPlaying()) {
+        run.Frame();
+        if (run.Over()) {
             state.PauseTiming();
-            w.StartRun("Racing", 8);
+            run.Restart();
             state.ResumeTiming();
         }
     }
@@ -30,42 +94,13 @@ void BM_RunFrame(benchmark::State& state) {
 }
 
 void BM_BareBullet(benchmark::State& state) {
-    // The same colliders as the active level, in a world of their own.
-    BenchWorld w;
-    w.StartRun("Racing", 8);
-    PhysicsWorld bare;
-    std::vector<std::pair<ColliderId, ColliderDesc>> standalone;
-    SceneObject* planet = w.GetScene().FindWithTag("Planet");
-    BodySettings ball;
-    ball.useGravity = false;
-    ball.freezeRotation = true;
-    const BodyId body = bare.CreateBody(ball, {0, 6.5f, 0});
-    ColliderDesc bd;
-    bd.shape = ColliderShape::Sphere(0.5f);
-    bd.body = body;
-    bare.CreateCollider(bd);
-    for (Collider* c : planet->GetComponentsInChildren<Collider>()) {
-        ColliderDesc d;
-        d.shape = c->MakeShape();
-        d.center = c->Center();
-        d.isTrigger = c->IsTrigger();
-        d.position = c->GetTransform().Position();
-        d.rotation = c->GetTransform().Rotation();
-        d.scale = c->GetTransform().LossyScale();
-        standalone.emplace_back(bare.CreateCollider(d), d);
-    }
-    float angle = 0;
-    for (auto _ : state) {
-        // The planet turns: every collider gets a new pose, then one step.
-        angle += 0.4f;
-        const glm::quat q = glm::angleAxis(glm::radians(angle), glm::vec3(1, 0, 0));
-        for (auto& [id, d] : standalone) bare.SetColliderPose(id, q * d.position, q * d.rotation, d.scale, true);
-        bare.AddForce(body, {0, -0.5f, 0});
-        bare.Step(0.02f);
-    }
-    state.counters["colliders"] = static_cast<double>(standalone.size());
-    state.counters["planet_colliders_all"] = static_cast<double>(planet->GetComponentsInChildren<Collider>(true).size());
-    state.counters["scene_colliders"] = static_cast<double>(w.GetScene().System<PhysicsSystem>().World().ColliderCount());
+    RunWorld run;
+    BareWorld bare(run.World());
+    for (auto _ : state) bare.Step();
+    state.counters["colliders"] = static_cast<double>(bare.Colliders());
+    state.counters["planet_colliders_all"] = static_cast<double>(bare.PlanetCollidersAll());
+    state.counters["scene_colliders"] =
+        static_cast<double>(run.World().GetScene().System<PhysicsSystem>().World().ColliderCount());
     state.SetLabel("one step; a 60 fps frame holds " + std::to_string(kStepsPerFrame).substr(0, 4) + " of them");
 }
 }  // namespace
@@ -74,6 +109,68 @@ BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBullet)->Unit(benchmark::kMicrosecond);
 
 namespace {
+double ThreadCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The ratio itself, measured in pairs: both worlds live side by side and take
+// turns in short rounds (a few milliseconds each), so whatever else the
+// machine does falls on both alike; the two benchmarks above run seconds
+// apart and their ratio swings with the machine's load.
+struct Paired {
+    double runFrameUs, bareStepUs, ratio;
+    int rounds;
+};
+
+Paired MeasurePaired(int rounds) {
+    constexpr int kFrames = 240;  // 200 steps of the run
+    constexpr int kSteps = 200;
+    RunWorld run;
+    BareWorld bare(run.World());
+    for (int i = 0; i < kFrames; ++i) run.Frame();  // warm both up
+    for (int i = 0; i < kSteps; ++i) bare.Step();
+    std::vector<double> runUs, bareUs, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double runTime = 0, bareTime = 0;
+        auto timeRun = [&] {
+            double t0 = ThreadCpuUs();
+            for (int i = 0; i < kFrames; ++i) {
+                run.Frame();
+                if (run.Over()) {
+                    runTime += ThreadCpuUs() - t0;
+                    run.Restart();
+                    t0 = ThreadCpuUs();
+                }
+            }
+            runTime += ThreadCpuUs() - t0;
+        };
+        auto timeBare = [&] {
+            const double t0 = ThreadCpuUs();
+            for (int i = 0; i < kSteps; ++i) bare.Step();
+            bareTime = ThreadCpuUs() - t0;
+        };
+        if (r % 2 == 0) {
+            timeRun();
+            timeBare();
+        } else {
+            timeBare();
+            timeRun();
+        }
+        runUs.push_back(runTime / kFrames);
+        bareUs.push_back(bareTime / kSteps);
+        ratios.push_back(runUs.back() / (bareUs.back() * kStepsPerFrame));
+    }
+    return {Median(runUs), Median(bareUs), Median(ratios), rounds};
+}
+
 // The usual console output, plus the two CPU times kept for the ratio.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
@@ -92,16 +189,29 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --paired_rounds=N (default 100; 0 leaves the paired measurement out).
+    int rounds = 100;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--paired_rounds=%d", &rounds) == 1) {
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.run > 0 && reporter.bare > 0) {
-        // Our frame against the bare world's frame: its step times the steps a frame holds.
         const double bareFrame = reporter.bare * kStepsPerFrame;
-        std::printf("run frame %.1f us, bare world frame %.1f us (step %.1f us x %.2f): ratio %.2f\n", reporter.run,
-                    bareFrame, reporter.bare, kStepsPerFrame, reporter.run / bareFrame);
+        std::printf("separately: run frame %.1f us, bare world step %.1f us: ratio %.2f\n", reporter.run,
+                    reporter.bare, reporter.run / bareFrame);
+    }
+    if (rounds > 0) {
+        // Our frame against the bare world's frame: its step times the steps a frame holds.
+        const Paired p = MeasurePaired(rounds);
+        std::printf("run frame %.1f us, bare world frame %.1f us (step %.1f us x %.2f): ratio %.2f (median of %d paired rounds)\n",
+                    p.runFrameUs, p.bareStepUs * kStepsPerFrame, p.bareStepUs, kStepsPerFrame, p.ratio, p.rounds);
     }
     return 0;
 }
