@@ -19,19 +19,24 @@ constexpr double kStepsPerFrame = 50.0 / 60.0;
 constexpr const char* kBiome = "Racing";
 constexpr int kLevel = 8;  // the densest level
 
-// A run of the densest level, restarted (untimed) whenever it ends.
+// A run of the densest level, restarted (untimed) as soon as it ends: every
+// timed frame is a frame of a run in play, the one that ends it included.
 class RunWorld {
 public:
     RunWorld() { w_.StartRun(kBiome, kLevel); }
     BenchWorld& World() { return w_; }
     void Frame() { w_.Loop().Step(w_.GetScene(), 1.0f / 60.0f); }
-    // Looked at every 400 frames; the restart is left out of the timing.
-    bool Over() { return ++frames_ % 400 == 0 && !GameManager::Instance()->IsPlaying(); }
+    bool Over() {
+        if (GameManager::Instance()->IsPlaying()) return false;
+        ++runs_;
+        return true;
+    }
     void Restart() { w_.StartRun(kBiome, kLevel); }
+    int Runs() const { return runs_; }
 
 private:
     BenchWorld w_;
-    int frames_ = 0;
+    int runs_ = 0;
 };
 
 // The same colliders as the active level, in a world of their own, with the
