@@ -125,6 +125,7 @@ struct BadContent {
     const char* what;
     json doc;
     const char* mustMention;
+    friend void PrintTo(const BadContent& c, std::ostream* os) { *os << c.what; }
 };
 
 class BadContentTest : public Lifecycle, public ::testing::WithParamInterface<BadContent> {};

@@ -150,6 +150,7 @@ struct PassCase {
     Ticker::Action action;
     bool otherStartsActive;
     std::vector<std::string> otherSees;  // over three frames, "|" after each
+    friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PassChanges : public Passes, public ::testing::WithParamInterface<PassCase> {};
