@@ -3,17 +3,7 @@
 #include "CoreTestKit.h"
 
 namespace {
-class Lifecycle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        Log::Clear();
-        RegisterProbes();
-        Journal().clear();
-        Time::Reset();
-    }
-    Scene scene;
-};
+class Lifecycle : public SceneTest {};
 
 json Obj(const std::string& name, const std::string& type, bool active = true, json children = json::array()) {
     return {{"name", name},

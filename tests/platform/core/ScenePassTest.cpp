@@ -30,15 +30,11 @@ public:
     int frames = 0;
 };
 
-class Passes : public ::testing::Test {
+class Passes : public SceneTest {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::Clear();
-        RegisterProbes();
+        SceneTest::SetUp();
         TypeRegistry::Register<Ticker>("Ticker");
-        Journal().clear();
-        Time::Reset();
         dir = std::filesystem::temp_directory_path() /
               ("gt-scenepass-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,7 +59,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    Scene scene;
 };
 
 }  // namespace
