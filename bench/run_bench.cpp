@@ -120,11 +120,15 @@ double ThreadCpuUs() {
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-double Median(std::vector<double> v) {
+// The value a share q (0..1) of the sorted values lies under, between neighbours.
+double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const double at = q * static_cast<double>(v.size() - 1);
+    const size_t lo = static_cast<size_t>(at);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
 }
+double Median(const std::vector<double>& v) { return Quantile(v, 0.5); }
 
 // The ratio itself, measured in pairs: both worlds live side by side and take
 // turns in short rounds (a few milliseconds each), so whatever else the
@@ -132,6 +136,7 @@ double Median(std::vector<double> v) {
 // apart and their ratio swings with the machine's load.
 struct Paired {
     double runFrameUs, bareStepUs, ratio;
+    double ratioLow, ratioHigh;  // the middle half of the rounds' ratios
     int rounds;
 };
 
@@ -173,7 +178,29 @@ Paired MeasurePaired(int rounds) {
         bareUs.push_back(bareTime / kSteps);
         ratios.push_back(runUs.back() / (bareUs.back() * kStepsPerFrame));
     }
-    return {Median(runUs), Median(bareUs), Median(ratios), rounds};
+    return {Median(runUs), Median(bareUs), Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75), rounds};
+}
+
+// Instruction counts, which no other load on the machine changes:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*CountedRunFrame*' run_bench --count_frames=N
+// (and the same with CountedBareStep) counts only inside these two, so
+// start-up, warm-up and restarts stay out; scripts/bench divides by the
+// frames and steps this prints.
+[[gnu::noinline]] void CountedRunFrame(RunWorld& run) { run.Frame(); }
+[[gnu::noinline]] void CountedBareStep(BareWorld& bare) { bare.Step(); }
+
+void Count(int frames) {
+    RunWorld run;
+    BareWorld bare(run.World());
+    for (int i = 0; i < 240; ++i) run.Frame();  // the same warm-up as the paired rounds
+    for (int i = 0; i < 200; ++i) bare.Step();
+    for (int i = 0; i < frames; ++i) {
+        CountedRunFrame(run);
+        if (run.Over()) run.Restart();
+    }
+    const int steps = static_cast<int>(frames * kStepsPerFrame + 0.5);
+    for (int i = 0; i < steps; ++i) CountedBareStep(bare);
+    std::printf("counted %d run frames, %d bare world steps (%.2f steps a frame)\n", frames, steps, kStepsPerFrame);
 }
 
 // The usual console output, plus the two CPU times kept for the ratio.
@@ -194,14 +221,20 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --paired_rounds=N (default 100; 0 leaves the paired measurement out).
-    int rounds = 100;
+    // Our own flags, taken out before Google Benchmark reads the rest:
+    // --paired_rounds=N (default 100; 0 leaves the paired measurement out),
+    // --count_frames=N (only the frames counted for callgrind, no timing).
+    int rounds = 100, countFrames = 0;
+    int kept = 1;
     for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--paired_rounds=%d", &rounds) == 1) {
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+        if (std::sscanf(argv[i], "--paired_rounds=%d", &rounds) != 1 &&
+            std::sscanf(argv[i], "--count_frames=%d", &countFrames) != 1)
+            argv[kept++] = argv[i];
+    argc = kept;
+    if (countFrames > 0) {
+        Count(countFrames);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
@@ -215,8 +248,10 @@ int main(int argc, char** argv) {
     if (rounds > 0) {
         // Our frame against the bare world's frame: its step times the steps a frame holds.
         const Paired p = MeasurePaired(rounds);
-        std::printf("run frame %.1f us, bare world frame %.1f us (step %.1f us x %.2f): ratio %.2f (median of %d paired rounds)\n",
-                    p.runFrameUs, p.bareStepUs * kStepsPerFrame, p.bareStepUs, kStepsPerFrame, p.ratio, p.rounds);
+        std::printf("run frame %.1f us, bare world frame %.1f us (step %.1f us x %.2f): ratio %.2f, middle half %.2f-%.2f "
+                    "(%d paired rounds)\n",
+                    p.runFrameUs, p.bareStepUs * kStepsPerFrame, p.bareStepUs, kStepsPerFrame, p.ratio, p.ratioLow,
+                    p.ratioHigh, p.rounds);
     }
     return 0;
 }
