@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/app/Backend.h"
@@ -245,12 +246,14 @@ int App::Run() {
     long frames = 0;
     bool running = true;
     Application::quitRequested = false;
+    std::optional<Clock::time_point> lastPresent;
     while (running) {
         if (!backend_->PollEvents() || Application::quitRequested) break;
         if (backend_->Paused()) {
             // In the background: no frames and no game time.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             backend_->FrameTime();
+            lastPresent.reset();
             continue;
         }
         if (script_) {
@@ -281,6 +284,9 @@ int App::Run() {
             levelBiome_.clear();
         }
         backend_->Present();
+        const auto presented = Clock::now();
+        if (lastPresent) gapStats_.Add(Ms(*lastPresent, presented));
+        lastPresent = presented;
         ++frames;
         if (options_.frames >= 0 && frames >= options_.frames) running = false;
     }
@@ -343,6 +349,8 @@ void App::PrintStats() const {
     std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
     std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);
     std::printf("  render  mean %.3f ms, p99 %.3f ms\n", rm, rp);
+    std::printf("gap between frames mean %.3f ms, p99 %.3f ms, longest %.3f ms\n", gapStats_.Mean(),
+                gapStats_.Percentile(0.99), gapStats_.Max());
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
     if (memoryAfterWarmUpKb_ >= 0)
         std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);

@@ -62,6 +62,9 @@ private:
 
     // Fixed-size running figures: a long session never grows them.
     FrameStats logicStats_, physicsStats_, renderStats_, frameStats_;
+    // Wall time from one presented frame to the next, everything in between
+    // included (scripts, the pilot): what a player sees as a stall.
+    FrameStats gapStats_;
     long memoryAfterWarmUpKb_ = -1;  // peak resident memory once the game is under way
     double startupMs_ = -1;
     std::string levelBiome_;  // --level, started after the first frame
