@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <thread>
 
 #include "platform/app/Backend.h"
@@ -246,14 +245,14 @@ int App::Run() {
     long frames = 0;
     bool running = true;
     Application::quitRequested = false;
-    std::optional<Clock::time_point> lastPresent;
+    Clock::time_point lastPresent{};  // none yet: the epoch
     while (running) {
         if (!backend_->PollEvents() || Application::quitRequested) break;
         if (backend_->Paused()) {
             // In the background: no frames and no game time.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             backend_->FrameTime();
-            lastPresent.reset();
+            lastPresent = {};
             continue;
         }
         if (script_) {
@@ -285,7 +284,7 @@ int App::Run() {
         }
         backend_->Present();
         const auto presented = Clock::now();
-        if (lastPresent) gapStats_.Add(Ms(*lastPresent, presented));
+        if (lastPresent != Clock::time_point{}) gapStats_.Add(Ms(lastPresent, presented));
         lastPresent = presented;
         ++frames;
         if (options_.frames >= 0 && frames >= options_.frames) running = false;
