@@ -26,6 +26,7 @@ State g_state = State::Idle;
 glm::vec2 g_tap{0};
 int g_cooldown = 0;
 bool g_beside = false;
+double g_searchSeconds = PilotJob::kSearchSeconds;
 
 // The run being played.
 bool g_planned = false;    // a plan is being played (empty: hands off)
@@ -62,7 +63,10 @@ std::string Level() {
 }
 }  // namespace
 
-void Autopilot::PlanBeside(bool on) { g_beside = on; }
+void Autopilot::PlanBeside(bool on, double searchSeconds) {
+    g_beside = on;
+    g_searchSeconds = searchSeconds;
+}
 
 bool Autopilot::Tap(Scene& scene, const std::string& name) {
     // The button a player sees on top, found as the automation scripts find it.
@@ -78,7 +82,7 @@ void Autopilot::StartPlanning(Scene& scene, const FrameLoop& loop) {
     g_check.Cancel();
     GameManager* gm = GameManager::Instance();
     const uint64_t seed = gm ? static_cast<uint64_t>(Worlds::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
-    g_search.StartSearch(scene, loop, g_steer, seed, Pilot::DefaultJobs());
+    g_search.StartSearch(scene, loop, g_steer, seed, Pilot::DefaultJobs(), g_searchSeconds);
     g_heldAt = Time::FrameCount();
     g_searchStart = RealSeconds();
     // Not a frame of the run passes until the plan for this one is in.

@@ -10,6 +10,8 @@
 // frame counts against --frames: the pilot waits for its plan in the frame.
 #include <string>
 
+#include "game/PilotJob.h"
+
 class Scene;
 class FrameLoop;
 
@@ -17,8 +19,10 @@ class Autopilot {
 public:
     // Called once before every frame.
     static void Drive(Scene& scene, const FrameLoop& loop);
-    // On in a window: plan without stopping the frames.
-    static void PlanBeside(bool on);
+    // On in a window: plan without stopping the frames. A search still at
+    // work after `searchSeconds` of real time is stopped and the run plays
+    // on unsteered.
+    static void PlanBeside(bool on, double searchSeconds = PilotJob::kSearchSeconds);
 
 private:
     static bool Tap(Scene& scene, const std::string& button);

@@ -16,6 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/io/File.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/GpuContext.h"
 #include "platform/screen/Screen.h"
 
@@ -196,6 +198,10 @@ void Pilot::EnterCopy(long parent) {
     (void)parent;
 #endif
     Log::SetEcho(false);
+    // A copy that plays on to the end of a run keeps what it earns to itself:
+    // the saves and the preferences on disk are the original's alone.
+    File::RefuseChanges();
+    if (Preferences* store = Prefs::Store()) store->KeepInMemory();
     // GPU objects destroyed here must not free the original's names.
     GpuContext::Closed();
     // Sounds go nowhere: the device's threads did not come along.

@@ -71,7 +71,8 @@ public:
 
     // The first thing a forked copy does (`parent`: the original's process
     // id): it dies with the original, never calls into the window's GL
-    // context nor the sound device (both belong to the original), and keeps
-    // its log to itself. Only plays the game headless after that.
+    // context nor the sound device (both belong to the original), changes no
+    // file (saves and preferences live on in its memory only), and keeps its
+    // log to itself. Only plays the game headless after that.
     static void EnterCopy(long parent);
 };
