@@ -144,7 +144,11 @@ bool Autopilot::PlanFails(Scene& scene, const FrameLoop& loop) {
         g_checked = step;
         if (!g_check.Running()) {
             const size_t at = std::min(static_cast<size_t>(step), g_plan.size());
-            g_check.StartCheck(scene, loop, g_steer, Pilot::Plan(g_plan.begin() + static_cast<std::ptrdiff_t>(at), g_plan.end()));
+            Pilot::Plan rest(g_plan.begin() + static_cast<std::ptrdiff_t>(at), g_plan.end());
+            // Past its end the plan holds the finger still (a rate of 0); an
+            // empty plan would lift it, and a lifted finger keeps its last rate.
+            if (rest.empty()) rest.push_back(0.0f);
+            g_check.StartCheck(scene, loop, g_steer, rest);
             if (!g_beside) g_check.Wait();
         }
     }

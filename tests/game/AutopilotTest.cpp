@@ -1,6 +1,7 @@
 // --autoplay as it plays in a window, driven here frame by frame: the run
-// waits for the plan while frames go on, the plan then wins, a search that
-// never answers is stopped and the run plays on, and no copy outlives its job.
+// waits for the plan while frames go on, the plan then wins as planned, a
+// search that never answers is stopped and the run plays on, and no copy
+// outlives its job.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -42,16 +43,18 @@ protected:
         loop.Step(*scene, Pilot::kFrame);
         GameManager* gm = GameManager::Instance();
         const bool held = gm && gm->IsPlaying() && Time::Now() == before;
-        // A window's frame takes its time; a held run must not spin the test.
-        if (held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // A window's frame takes its time: the checks beside the run answer
+        // while it goes on, and a held run does not spin the test.
+        if (gm && gm->IsPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         return held;
     }
 
-    static bool Logged(const std::string& start) {
-        for (const LogLine& l : Log::Lines())
-            if (l.text.rfind(start, 0) == 0) return true;
-        return false;
+    static int Count(const std::string& start) {
+        int n = 0;
+        for (const LogLine& l : Log::Lines()) n += l.text.rfind(start, 0) == 0;
+        return n;
     }
+    static bool Logged(const std::string& start) { return Count(start) > 0; }
 
     // Waits for every child and grandchild of this process to end.
     static bool AllCopiesGone(std::chrono::milliseconds within) {
@@ -73,16 +76,20 @@ TEST_F(AutopilotTest, InAWindowTheRunWaitsForThePlanWhileFramesGoOnAndIsWon) {
     Autopilot::PlanBeside(true);
     int held = 0, played = 0;
     const auto until = Clock::now() + std::chrono::seconds(120);
-    while (Prefs::GetInt(PrefKeys::WinCount) < 1 && Clock::now() < until) {
+    while (Prefs::GetInt(PrefKeys::WinCount) < 2 && Clock::now() < until) {
         const bool h = Frame();
         GameManager* gm = GameManager::Instance();
         if (h) ++held;
         else if (gm && gm->IsPlaying()) ++played;
     }
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 1);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 2);
     EXPECT_GT(held, 0) << "the plan was made within a frame, not beside the game";
     EXPECT_GT(played, 0);
-    EXPECT_TRUE(Logged("pilot: Earth 1 planned in"));
+    // Frames of 1/60 s, as the copies play them: each run follows its plan
+    // to the end, and the checks on the way never send the pilot back to
+    // planning (Earth 2's plan ends before its run does).
+    EXPECT_EQ(Count("pilot: Earth 1 planned in"), 1);
+    EXPECT_EQ(Count("pilot: Earth 2 planned in"), 1);
     for (const LogLine& l : Log::Lines())
         EXPECT_FALSE(l.text.rfind("pilot:", 0) == 0 && l.level != LogLevel::Info) << l.text;
     // The run is over: nothing of its planning is left.
