@@ -36,7 +36,9 @@ namespace {
 constexpr int kFinger = 7;           // apart from the mouse and scripts
 constexpr float kMaxRate = 20;       // the steering reads at most 20 pixels a frame
 constexpr float kWonReach = 1.2f;    // ball centre to hole centre when the hole takes it
+#ifdef GT_PILOT_FORKS
 constexpr int kChildSeconds = 60;    // a copy still running after this long is stopped
+#endif
 
 uint64_t Next(uint64_t& s) {  // splitmix64: the same numbers everywhere
     uint64_t z = (s += 0x9E3779B97F4A7C15ull);
