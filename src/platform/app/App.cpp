@@ -196,8 +196,8 @@ void App::OverlayFrame(float dt) {
     backend_->Render(*scene_);
 }
 
-void App::Frame(float dt) {
-    const FrameTiming t = loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); });
+void App::Frame(float dt, bool draw) {
+    const FrameTiming t = draw ? loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); }) : loop_.Step(*scene_, dt);
     logicStats_.Add(t.logic);
     physicsStats_.Add(t.physics);
     renderStats_.Add(t.render);
@@ -205,6 +205,22 @@ void App::Frame(float dt) {
     // Once every system has warmed up (first planet built, caches filled),
     // so a later rise is growth over the session.
     if (frameStats_.Count() == static_cast<uint64_t>(kWarmUpFrames)) memoryAfterWarmUpKb_ = PeakRssKb();
+}
+
+void App::PilotFrames(float dt) {
+    // The pilot plans on copies that play frames of 1/60 s: in a window its
+    // run plays the same frames, as many as the time since the last drawn
+    // frame holds (one at least, four at most), so it follows the very run
+    // that was planned. A window too slow for that slows the game down
+    // rather than send the ball elsewhere.
+    constexpr float kPilotFrame = 1.0f / 60.0f;
+    pilotClock_ += dt;
+    const int n = std::clamp(static_cast<int>(pilotClock_ / kPilotFrame), 1, 4);
+    pilotClock_ = std::clamp(pilotClock_ - n * static_cast<double>(kPilotFrame), 0.0, static_cast<double>(kPilotFrame));
+    for (int i = 0; i < n; ++i) {
+        hooks_.autopilotFrame(*scene_, loop_);
+        Frame(kPilotFrame, i == n - 1);
+    }
 }
 
 int App::Run() {
@@ -253,6 +269,7 @@ int App::Run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             backend_->FrameTime();
             lastPresent = {};
+            pilotClock_ = 0;
             continue;
         }
         if (script_) {
@@ -264,13 +281,19 @@ int App::Run() {
             }
             if (st == Automation::Status::Quit || st == Automation::Status::Finished) break;
         }
-        if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame(*scene_, loop_);
+        const bool pilot = options_.autoplay && hooks_.autopilotFrame;
+        const bool pilotFrames = pilot && !options_.headless;
+        if (pilot && !pilotFrames) hooks_.autopilotFrame(*scene_, loop_);
         const float dt = backend_->FrameTime();
         scriptClock_ += std::min(dt, Time::kMaxFrameTime);
-        if (AdService::Get().Covering())
+        if (AdService::Get().Covering()) {
+            if (pilotFrames) hooks_.autopilotFrame(*scene_, loop_);
             OverlayFrame(dt);
-        else
+        } else if (pilotFrames) {
+            PilotFrames(dt);
+        } else {
             Frame(dt);
+        }
         if (startupMs_ < 0) startupMs_ = Ms(ProcessStart(), Clock::now());
         // After the first frame every component has started: the run can begin.
         if (!levelBiome_.empty()) {

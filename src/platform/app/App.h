@@ -44,8 +44,9 @@ public:
 
 private:
     bool Start(std::string* error);
-    void Frame(float dt);
+    void Frame(float dt, bool draw = true);
     void OverlayFrame(float dt);
+    void PilotFrames(float dt);
     bool LoadSettings(std::string* error);
     void PrintStats() const;
 
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<Automation> script_;
     FrameLoop loop_;
     double scriptClock_ = 0;  // runs on while an advertisement pauses the game
+    double pilotClock_ = 0;   // real time not yet played as the pilot's frames
 
     // Fixed-size running figures: a long session never grows them.
     FrameStats logicStats_, physicsStats_, renderStats_, frameStats_;
