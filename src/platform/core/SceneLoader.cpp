@@ -110,6 +110,7 @@ SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* p
         --scene_.building_;
         Log::Error(e.what());
         for (SceneObject* o : built_) o->pendingDestroy_ = true;
+        scene_.OnActivityChanged();
         if (root) scene_.pendingDestroy_.push_back(root);
         return nullptr;
     }
