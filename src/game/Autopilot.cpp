@@ -9,12 +9,15 @@
 #include "game/GameManager.h"
 #include "game/Pilot.h"
 #include "game/PilotJob.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
 #include "platform/app/Lookups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Pause.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -55,6 +58,24 @@ void Hold(bool on) {
 
 double RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// On the way to this world's first level, the last level of the one before won.
+std::string g_nextWorld;
+
+// The world after the one whose last level was just won, when it is open or
+// the coins buy it; "" otherwise (the last level is played again for coins).
+std::string NextWorld(Scene& scene) {
+    GameManager* gm = GameManager::Instance();
+    SceneObject* passed = scene.Find("Level Passed");
+    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !passed || !passed->ActiveInHierarchy()) return "";
+    const std::vector<World>& all = Worlds::All();
+    const int i = Worlds::IndexOf(gm->CurrentBiome());
+    if (i < 0 || i + 1 >= static_cast<int>(all.size())) return "";
+    const World& next = all[static_cast<size_t>(i) + 1];
+    DataStream* ds = DataStream::Instance();
+    const bool open = ds && ds->biomeLock.Contains(next.name);
+    return open || Prefs::GetInt(PrefKeys::PlayerCoins) >= next.price ? next.name : "";
 }
 
 std::string Level() {
@@ -192,6 +213,7 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         return;
     }
     if (gm->IsPlaying()) {
+        g_nextWorld.clear();
         Steer(scene, loop);
         return;
     }
@@ -206,7 +228,19 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         --g_cooldown;
         return;
     }
-    // Between runs: the way on from whatever screen is up.
+    // Between runs: the way on from whatever screen is up. After a world's
+    // last level, the way a player goes on to the next world: the menu, the
+    // worlds, that world (bought first if it must be), its level 1, Play.
+    if (g_nextWorld.empty()) g_nextWorld = NextWorld(scene);
+    if (!g_nextWorld.empty()) {
+        SceneObject* levels = scene.Find("Level Menu");
+        if (levels && levels->ActiveInHierarchy() && Tap(scene, "1")) {
+            g_nextWorld.clear();
+            return;
+        }
+        for (const std::string& b : {std::string("Menu"), g_nextWorld, std::string("Levels")})
+            if (Tap(scene, b)) return;
+    }
     for (const char* b : {"Got it", "Close", "Next", "Replay", "Play"})
         if (Tap(scene, b)) return;
     // No buttons to press (no menus in this build): the key that starts the level.

@@ -1,7 +1,7 @@
 // --autoplay as it plays in a window, driven here frame by frame: the run
 // waits for the plan while frames go on, the plan then wins as planned, a
-// search that never answers is stopped and the run plays on, and no copy
-// outlives its job.
+// world's last level leads on to the next world, a search that never
+// answers is stopped and the run plays on, and no copy outlives its job.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include "game/GameManager.h"
 #include "game/GameTestKit.h"
 #include "game/Pilot.h"
+#include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 
 #ifdef __linux__
@@ -95,6 +96,22 @@ TEST_F(AutopilotTest, InAWindowTheRunWaitsForThePlanWhileFramesGoOnAndIsWon) {
     // The run is over: nothing of its planning is left.
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_TRUE(AllCopiesGone(std::chrono::seconds(2)));
+}
+
+TEST_F(AutopilotTest, AfterAWorldsLastLevelItBuysTheNextWorldAndPlaysItsFirstLevel) {
+    Autopilot::PlanBeside(true);
+    Prefs::SetInt(PrefKeys::PlayerCoins, 6000);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    gm->CurrentLevel(8);  // Play on the menu starts Earth 9
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (!(gm->CurrentBiome() == "Desert" && gm->IsPlaying()) && Clock::now() < until) Frame();
+    EXPECT_EQ(gm->CurrentBiome(), "Desert");
+    EXPECT_EQ(gm->CurrentLevel(), 0);
+    EXPECT_TRUE(gm->IsPlaying());
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 1) << "Earth 9 won once, then on";
+    EXPECT_TRUE(DataStream::Instance() && DataStream::Instance()->biomeLock.Contains("Desert"));
+    EXPECT_LT(Prefs::GetInt(PrefKeys::PlayerCoins), 6000 - 5000 + 1000) << "Desert was paid for";
 }
 
 TEST_F(AutopilotTest, ASearchThatNeverAnswersIsStoppedAndTheRunPlaysOnUnsteered) {
