@@ -20,18 +20,20 @@ gt_module(gt_app      src/platform/app      PUBLIC gt_core gt_io PRIVATE gt_pref
 # see it, the short messages over every screen). It uses the engine and
 # nothing else.
 add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp ${CMAKE_SOURCE_DIR}/src/common/Feedback.cpp)
-target_include_directories(gt_common PUBLIC ${CMAKE_SOURCE_DIR}/src)
+gt_include_root(gt_common PUBLIC common)
 target_link_libraries(gt_common PUBLIC gt_core PRIVATE gt_io gt_ui nlohmann_json::nlohmann_json)
 target_compile_options(gt_common PRIVATE ${GT_WARN})
 
-# The game: every component of the design, on top of the engine.
-file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/game/*.cpp ${CMAKE_SOURCE_DIR}/src/gameplay/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/persistence/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/skins/*.cpp ${CMAKE_SOURCE_DIR}/src/audio/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/ads/*.cpp)
+# The game: every component of the design, on top of the engine. Its folders
+# share one library and one include root.
+set(game_folders game gameplay persistence ui skins audio ads)
+set(game_srcs "")
+foreach(f ${game_folders})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${f}/*.cpp)
+  list(APPEND game_srcs ${srcs})
+endforeach()
 add_library(gt_game STATIC ${game_srcs})
-target_include_directories(gt_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
+gt_include_root(gt_game PUBLIC ${game_folders})
 # Every engine module the game includes, named: none comes in by the back door.
 target_link_libraries(gt_game PUBLIC gt_common gt_core gt_serial gt_io gt_prefs gt_audio gt_physics gt_input
   gt_screen gt_ui gt_anim gt_render gt_ads gt_app)

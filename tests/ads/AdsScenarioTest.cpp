@@ -78,6 +78,7 @@ struct ForcedCase {
     bool granted;
     LogLevel level;
     const char* line;  // what the log says about the result
+    friend void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ForcedShield : public AdsScenario, public ::testing::WithParamInterface<ForcedCase> {};

@@ -166,6 +166,7 @@ struct WinCase {
     int row;  // into kRows
     int level;
     int next;  // CurrentLevel afterwards
+    friend void PrintTo(const WinCase& c, std::ostream* os) { *os << "row " << c.row << ", level " << c.level; }
 };
 
 class WonRun : public RunLifecycle, public ::testing::WithParamInterface<WinCase> {};

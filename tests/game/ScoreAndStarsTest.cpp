@@ -24,6 +24,7 @@ struct ScoreCase {
     float distance;
     int coins;
     int score;
+    friend void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.distance << " m, " << c.coins << " coins"; }
 };
 
 class ScoreTable : public ScoreAndStars, public ::testing::WithParamInterface<ScoreCase> {};
@@ -46,6 +47,7 @@ struct StarCase {
     float distance;
     int levelMultp;
     int stars;
+    friend void PrintTo(const StarCase& c, std::ostream* os) { *os << c.distance << " at x" << c.levelMultp; }
 };
 
 class StarTable : public ScoreAndStars, public ::testing::WithParamInterface<StarCase> {};

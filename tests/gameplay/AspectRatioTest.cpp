@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 
 #include "game/GameTestKit.h"
 #include "gameplay/AspectRatio.h"
@@ -11,6 +12,8 @@ namespace {
 struct FovCase {
     float aspect;
     float fov;
+    // Nine digits tell apart the bounds and the floats just below them.
+    friend void PrintTo(const FovCase& c, std::ostream* os) { *os << "aspect " << std::setprecision(9) << c.aspect; }
 };
 
 class FieldOfView : public ::testing::TestWithParam<FovCase> {};
@@ -29,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ScreenCase {
     int width, height;
     float fov;
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class FieldOfViewOnCreate : public ::testing::TestWithParam<ScreenCase> {};

@@ -37,6 +37,7 @@ protected:
 struct GlideCase {
     float smoothSpeed;
     float used;  // the fraction of the way actually covered per step
+    friend void PrintTo(const GlideCase& c, std::ostream* os) { *os << "smoothSpeed " << c.smoothSpeed; }
 };
 
 class CameraGlideTable : public CameraGlide, public ::testing::WithParamInterface<GlideCase> {};

@@ -108,6 +108,7 @@ struct BounceCase {
     bool shield;
     float powerAfterAFrame;  // -1.5 held (above the ball) or -1 (below: flipped, then the downward limit)
     bool shieldAfter;        // obstacles leave the shield on, a trap takes it
+    friend void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.object << (c.shield ? ", shielded" : ""); }
 };
 
 class BounceContact : public BallContacts, public ::testing::WithParamInterface<BounceCase> {};
@@ -250,6 +251,7 @@ TEST_F(BallContacts, WithoutAnActivePlanetAContactMeansNothing) {
 struct ResurrectCase {
     const char* touched;  // the level object that ended the run
     const char* removed;  // what the resurrection removes
+    friend void PrintTo(const ResurrectCase& c, std::ostream* os) { *os << c.touched; }
 };
 
 class Resurrection : public BallContacts, public ::testing::WithParamInterface<ResurrectCase> {};

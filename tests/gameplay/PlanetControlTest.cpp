@@ -58,6 +58,7 @@ protected:
 struct DecayCase {
     float touchXDecrease;
     float factor;  // what is left of touchX after one frame
+    friend void PrintTo(const DecayCase& c, std::ostream* os) { *os << "touchXDecrease " << c.touchXDecrease; }
 };
 
 class SteeringDecay : public PlanetTurning, public ::testing::WithParamInterface<DecayCase> {};
@@ -88,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Planet, SteeringDecay,
 struct DragCase {
     float dx;
     float touchX;
+    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.dx << " -> " << c.touchX; }
 };
 
 class SteeringDrag : public PlanetTurning, public ::testing::WithParamInterface<DragCase> {};
@@ -130,6 +132,10 @@ TEST_F(PlanetTurning, ARestingFingerKeepsSteeringAndFeedsTheBallRoll) {
 // A touch in any phase but moved leaves touchX alone, even when the finger
 // travelled, and still adds it to the ball's sideways roll.
 enum class Phase { Began, Stationary, Ended, Canceled };
+void PrintTo(Phase p, std::ostream* os) {
+    static const char* const names[] = {"Began", "Stationary", "Ended", "Canceled"};
+    *os << names[static_cast<int>(p)];
+}
 
 class SteeringOtherPhases : public PlanetTurning, public ::testing::WithParamInterface<Phase> {};
 
@@ -205,6 +211,9 @@ void Hit(PlanetControl& p, glm::vec3 dir) {
 struct RecoveryCase {
     float bouncePowerValue;
     float bounceDecrease;
+    friend void PrintTo(const RecoveryCase& c, std::ostream* os) {
+        *os << "power " << c.bouncePowerValue << ", decrease " << c.bounceDecrease;
+    }
 };
 
 class BounceRecovery : public PlanetTurning, public ::testing::WithParamInterface<RecoveryCase> {};

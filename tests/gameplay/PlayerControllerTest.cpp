@@ -88,6 +88,9 @@ struct CapCase {
     float cruising;
     float written;
     float stored;
+    friend void PrintTo(const CapCase& c, std::ostream* os) {
+        *os << "cruising " << c.cruising << ", written " << c.written;
+    }
 };
 
 class RollSpeedCap : public BallController, public ::testing::WithParamInterface<CapCase> {};
@@ -114,6 +117,7 @@ struct DecayCase {
     float roll;
     float mult;  // x dt is what one frame takes off
     float after;
+    friend void PrintTo(const DecayCase& c, std::ostream* os) { *os << "roll " << c.roll; }
 };
 
 class SidewaysDecay : public BallController, public ::testing::WithParamInterface<DecayCase> {};

@@ -109,6 +109,9 @@ struct BounceCase {
     int earthLevel;
     const char* tag;
     bool shield;
+    friend void PrintTo(const BounceCase& c, std::ostream* os) {
+        *os << "level " << c.earthLevel << ", " << c.tag << (c.shield ? ", shielded" : "");
+    }
 };
 
 class RealBounce : public RealScene, public ::testing::WithParamInterface<BounceCase> {};
@@ -143,6 +146,7 @@ TEST_F(RealRun, AnObstacleLeavesAShieldOn) {
 struct CoinCase {
     const char* biome;
     int worth;
+    friend void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.biome; }
 };
 
 class RealCoin : public RealScene, public ::testing::WithParamInterface<CoinCase> {};

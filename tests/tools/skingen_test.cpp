@@ -33,6 +33,7 @@ std::string ReadText(const std::string& path) {
 struct MeshCase {
     const char* file;
     SphereMesh::Layout layout;
+    friend void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.file; }
 };
 
 class SphereMeshFile : public ::testing::TestWithParam<MeshCase> {

@@ -65,6 +65,7 @@ struct PauseWay {
     const char* name;
     std::function<void(UiDriver&)> in;
     std::function<void(UiDriver&)> out;
+    friend void PrintTo(const PauseWay& c, std::ostream* os) { *os << c.name; }
 };
 
 class PauseWays : public PlayerFeatures, public ::testing::WithParamInterface<PauseWay> {};
@@ -311,6 +312,7 @@ struct SteerCase {
     std::function<void()> start;
     std::function<void()> stop;
     float sign;
+    friend void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Steering : public PlayerFeatures, public ::testing::WithParamInterface<SteerCase> {};
@@ -418,6 +420,7 @@ struct AdMessage {
     const char* name;
     ShowResult result;
     const char* text;
+    friend void PrintTo(const AdMessage& c, std::ostream* os) { *os << c.name; }
 };
 
 class AdMessages : public PlayerFeatures, public ::testing::WithParamInterface<AdMessage> {};

@@ -59,6 +59,7 @@ struct WaterCase {
     const char* biome;
     int level;
     const char* button;
+    friend void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AfterAWaterLoss : public ::testing::TestWithParam<WaterCase> {
@@ -113,6 +114,7 @@ struct DyingCase {
     const char* name;
     bool destroy, deactivate;
     int enters;
+    friend void PrintTo(const DyingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DyingZone : public ::testing::TestWithParam<DyingCase> {};
@@ -213,6 +215,7 @@ struct AfterWinCase {
     int level;
     const char* planet;
     const char* label;
+    friend void PrintTo(const AfterWinCase& c, std::ostream* os) { *os << c.button; }
 };
 
 class AfterAWin : public ::testing::TestWithParam<AfterWinCase> {};
@@ -245,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, AfterAWin,
 struct KeyCase {
     const char* name;
     std::vector<const char*> taps;  // how the player got there
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KeyABehindMenus : public ::testing::TestWithParam<KeyCase> {};
@@ -319,6 +323,7 @@ struct DoubleCase {
     const char* name;
     float afterAd;   // seconds between the ad and the move
     bool relaunch;   // quit and come back instead of tapping Next
+    friend void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DoubleCoinReward : public ::testing::TestWithParam<DoubleCase> {};

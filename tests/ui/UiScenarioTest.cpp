@@ -80,6 +80,7 @@ TEST_F(UiScenario, LevelThreeOpensOnlyOnceLevelTwoIsWon) {
 struct PurchaseCase {
     int coins;
     bool bought;
+    friend void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.coins << " coins"; }
 };
 
 class BiomePurchase : public UiScenario, public ::testing::WithParamInterface<PurchaseCase> {};
@@ -319,6 +320,7 @@ struct SafeCase {
     int width, height;
     ScreenRect safe;
     float anchors[4];
+    friend void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SafeAreaAnchors : public ::testing::TestWithParam<SafeCase> {};

@@ -15,8 +15,8 @@ struct Options {
     bool autoplay = false;
     std::string screenshot;
     std::string dump;
-    std::string ads;
-    std::string level;  // "Desert:3" starts a run of that level  // finished | skipped | failed, or empty for the simulated overlay
+    std::string ads;  // finished | skipped | failed, or empty for the simulated overlay
+    std::string level;  // "World:N" starts a run of that world's level N
     bool stats = false;
     int msaa = -1;  // samples per pixel: 0, 2 or 4; -1 automatic (none on a software renderer)
     bool msaaGiven = false;  // --msaa was given: kept for the launches that do not give it

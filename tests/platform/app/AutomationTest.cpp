@@ -7,6 +7,7 @@
 namespace {
 struct BadLine {
     const char* text;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 };
 class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
 

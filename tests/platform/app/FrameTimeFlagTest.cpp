@@ -10,6 +10,7 @@ struct FrameTimeCase {
     const char* value;
     bool ok;
     float seconds;
+    friend void PrintTo(const FrameTimeCase& c, std::ostream* os) { *os << "\"" << c.value << "\""; }
 };
 
 std::string ParseFrameTime(const char* v, Options& o) {

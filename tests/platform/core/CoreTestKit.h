@@ -1,6 +1,8 @@
 #pragma once
 // Core tests on the engine's own frame step, without physics, rendering or
 // input.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -79,3 +81,17 @@ inline void RegisterProbes() {
     TypeRegistry::Register<Probe>("Probe");
     TypeRegistry::Register<EarlyProbe>("EarlyProbe");
 }
+
+// A scene with the probes registered, and the journal, the log and the clock
+// as a fresh run finds them.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+        RegisterProbes();
+        Journal().clear();
+        Time::Reset();
+    }
+    Scene scene;
+};

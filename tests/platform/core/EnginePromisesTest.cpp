@@ -9,21 +9,13 @@
 #include "platform/core/ContentError.h"
 
 namespace {
-class Promises : public ::testing::Test {
+class Promises : public SceneTest {
 protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        Log::Clear();
-        RegisterProbes();
-        Journal().clear();
-        Time::Reset();
-    }
     bool Logged(const std::string& text) const {
         for (const auto& line : Log::Lines())
             if (line.text.find(text) != std::string::npos) return true;
         return false;
     }
-    Scene scene;
 };
 
 TEST_F(Promises, StaleRefStaysNullWhenItsSlotIsReused) {

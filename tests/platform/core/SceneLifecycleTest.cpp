@@ -3,17 +3,7 @@
 #include "CoreTestKit.h"
 
 namespace {
-class Lifecycle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        Log::Clear();
-        RegisterProbes();
-        Journal().clear();
-        Time::Reset();
-    }
-    Scene scene;
-};
+class Lifecycle : public SceneTest {};
 
 json Obj(const std::string& name, const std::string& type, bool active = true, json children = json::array()) {
     return {{"name", name},
@@ -125,6 +115,7 @@ struct BadContent {
     const char* what;
     json doc;
     const char* mustMention;
+    friend void PrintTo(const BadContent& c, std::ostream* os) { *os << c.what; }
 };
 
 class BadContentTest : public Lifecycle, public ::testing::WithParamInterface<BadContent> {};

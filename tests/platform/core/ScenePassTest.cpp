@@ -30,15 +30,11 @@ public:
     int frames = 0;
 };
 
-class Passes : public ::testing::Test {
+class Passes : public SceneTest {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::Clear();
-        RegisterProbes();
+        SceneTest::SetUp();
         TypeRegistry::Register<Ticker>("Ticker");
-        Journal().clear();
-        Time::Reset();
         dir = std::filesystem::temp_directory_path() /
               ("gt-scenepass-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,7 +59,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    Scene scene;
 };
 
 }  // namespace
@@ -150,6 +145,7 @@ struct PassCase {
     Ticker::Action action;
     bool otherStartsActive;
     std::vector<std::string> otherSees;  // over three frames, "|" after each
+    friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PassChanges : public Passes, public ::testing::WithParamInterface<PassCase> {};

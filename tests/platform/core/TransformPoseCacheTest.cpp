@@ -38,6 +38,7 @@ void Walk(const Transform& t, glm::vec3& p, glm::quat& r, glm::vec3& s) {
 struct MoveCase {
     const char* name;
     std::function<void(Chain&)> move;
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PoseCache : public ::testing::TestWithParam<MoveCase> {};

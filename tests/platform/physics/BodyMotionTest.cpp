@@ -27,6 +27,7 @@ struct ForceCase {
     bool everyStep;
     // Expected speed of a body of mass m after `steps` steps for value 2.
     float (*expectedSpeed)(float mass, int steps);
+    friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ForceCase kForceCases[] = {

@@ -28,6 +28,7 @@ struct DownRayCase {
     float x, z;
     bool hits;
     float topY;  // where it hits
+    friend void PrintTo(const DownRayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const glm::quat kNoTurn(1, 0, 0, 0);
@@ -141,6 +142,7 @@ struct BadShapeCase {
     const char* name;
     ColliderShape shape;
     glm::vec3 scale;
+    friend void PrintTo(const BadShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();

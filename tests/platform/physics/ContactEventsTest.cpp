@@ -73,6 +73,7 @@ struct NormalCase {
     const char* name;
     bool planetFirst;
     bool toggleMeteor;
+    friend void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CollisionNormal : public ContactEvents, public ::testing::WithParamInterface<NormalCase> {};
@@ -118,6 +119,7 @@ struct PlanetCase {
     const char* name;
     float friction;
     bool carried;  // a rough ball goes round with the surface, a slick one stays
+    friend void PrintTo(const PlanetCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TurningPlanet : public ContactEvents, public ::testing::WithParamInterface<PlanetCase> {};
@@ -168,6 +170,7 @@ struct DisabledCase {
     const char* name;
     bool disableBall;  // else the standalone one
     bool trigger;
+    friend void PrintTo(const DisabledCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DisabledCollider : public ContactEvents, public ::testing::WithParamInterface<DisabledCase> {};

@@ -247,6 +247,7 @@ TEST_F(PreferencesTest, HandEditedValuesThatDoNotFitTheirTypeReadAsAbsent) {
 struct Damage {
     const char* what;
     void (*make)(const std::string& path);
+    friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
 };
 
 void Garbage(const std::string& path) { WriteRaw(path, "this is not a database, just some text that got here"); }
@@ -356,6 +357,7 @@ TEST_F(PreferencesTest, ReopeningAnotherPathSwitchesStores) {
 namespace {
 struct AddCase {
     int start, delta, expected;
+    friend void PrintTo(const AddCase& c, std::ostream* os) { *os << c.start << " + " << c.delta; }
 };
 class PreferencesAddTest : public PreferencesTest, public ::testing::WithParamInterface<AddCase> {};
 

@@ -9,6 +9,7 @@ namespace {
 struct GrowthCase {
     int adds;
     int32_t capacity;
+    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.adds << " adds"; }
 };
 
 class NetListGrowth : public ::testing::TestWithParam<GrowthCase> {};

@@ -140,6 +140,7 @@ struct BadCase {
     const char* name;
     std::vector<uint8_t> bytes;
     const char* why;
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NrbfRefuses : public ::testing::TestWithParam<BadCase> {};

@@ -47,6 +47,7 @@ struct StringListCase {
     std::vector<std::string> names;
     int32_t capacity;
     std::vector<uint8_t> nullRecords;  // what follows the last name
+    friend void PrintTo(const StringListCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NrbfStringListBytes : public ::testing::TestWithParam<StringListCase> {};
@@ -86,6 +87,7 @@ TEST(NrbfWriter, FiveBiomesEndWithTheNamesANullRunOfThreeAndMessageEnd) {
 struct NullRunCase {
     int32_t capacity;
     std::vector<uint8_t> records;
+    friend void PrintTo(const NullRunCase& c, std::ostream* os) { *os << "capacity " << c.capacity; }
 };
 
 class NrbfNullRuns : public ::testing::TestWithParam<NullRunCase> {};
