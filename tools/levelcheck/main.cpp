@@ -8,6 +8,8 @@
 // Every try starts from a copy of the same run (see game/Pilot.h), so the
 // table is the same for the same seed.
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -183,6 +185,110 @@ std::string Seconds(float s) {
     std::snprintf(b, sizeof b, "%.1f s", s);
     return b;
 }
+
+// What a level's row tells the curve.
+struct LevelResult {
+    bool started = false;
+    bool fault = false;
+    double win = 0, three = 0;  // shares of the random plans
+};
+
+// Plays one level three ways and prints its row.
+LevelResult PlayLevel(Game& world, const Args& a, const std::string& biome, int level) {
+    LevelResult r;
+    if (!world.Start(biome, level)) return r;
+    r.started = true;
+    Scene& scene = world.GetScene();
+    const int coinsAll = CoinsLeft(scene);
+    Steering finger;
+    // Every try from the same moment: the first frame of play.
+    uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Worlds::IndexOf(biome) * 9 + level);
+    std::vector<Pilot::Plan> plans{Pilot::Plan{}};
+    for (int i = 0; i < a.plans; ++i) plans.push_back(Pilot::RandomPlan(rng));
+    const auto tries = Pilot::TryAll(scene, world.Loop(), finger, plans, a.jobs);
+    const RunOutcome& hands = tries.front();
+    // Coins as the player counts them: the run's takings over what one is worth.
+    const int worth = std::max(1, Worlds::All()[static_cast<size_t>(Worlds::IndexOf(biome))].coinWorth);
+    int wins = 0, three = 0, boldest = 0;
+    float trappedRandom = 0;
+    for (size_t i = 1; i < tries.size(); ++i) {
+        wins += tries[i].won;
+        three += tries[i].won && tries[i].stars == 3;
+        if (tries[i].won) boldest = std::max(boldest, tries[i].coins / worth);
+        trappedRandom = std::max(trappedRandom, tries[i].trapped);
+    }
+    RunOutcome pilot;
+    if (a.pilot) {
+        const Pilot::Plan plan = Pilot::Search(scene, world.Loop(), finger, a.seed, a.jobs);
+        // The pilot's own run, for real in this world.
+        pilot = Pilot::Play(scene, world.Loop(), finger, plan);
+    } else {
+        // No pilot: end the run with the first random plan that won.
+        size_t first = 1;
+        while (first < tries.size() && !tries[first].won) ++first;
+        Pilot::Play(scene, world.Loop(), finger, first < tries.size() ? plans[first] : Pilot::Plan{});
+        pilot.stars = 3, pilot.won = true;  // not played: no fault from it
+    }
+    finger.Release();
+    world.Frames(90);  // the end-of-run routine and its panel
+
+    std::string why;
+    if (!pilot.won) why += "pilot loses; ";
+    else if (pilot.stars < 2) why += "pilot under 2 stars; ";
+    if (hands.won && level != 0) why += "won unsteered; ";
+    if (hands.trapped > kTrapLimit) why += "unsteered ball trapped; ";
+    if (!why.empty()) {
+        r.fault = true;
+        why.resize(why.size() - 2);
+    }
+    const double n = std::max(1, a.plans);
+    r.win = wins / n;
+    r.three = three / n;
+    std::string unsteered = hands.won ? "won" : hands.ended ? "lost" : "rolling";
+    unsteered += " " + Seconds(hands.time);
+    std::printf("| %s | %d | %s %s | %d | %.1f | %.1f%% | %.1f%% | %d / %d / %d | %s | %s | %s | %s |\n",
+                biome.c_str(), level + 1, pilot.won ? "won" : pilot.ended ? "lost" : "rolling",
+                Seconds(pilot.time).c_str(), pilot.stars, pilot.distance, 100.0 * wins / n, 100.0 * three / n,
+                pilot.coins / worth, boldest, coinsAll, unsteered.c_str(),
+                Seconds(hands.trapped).c_str(), Seconds(trappedRandom).c_str(), why.empty() ? "" : why.c_str());
+    std::fflush(stdout);
+    return r;
+}
+
+// Plays the level in a copy of this process, so every level starts from the
+// game as it was loaded: what one level leaves behind (the physics world's
+// broadphase, pools, the random generator) never moves the next one's shares,
+// and a level played alone (--only) gives the row it has in the whole table.
+LevelResult PlayIsolated(Game& world, const Args& a, const std::string& biome, int level) {
+    LevelResult r;
+    std::fflush(stdout);
+    int p[2];
+    if (pipe(p) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        const LevelResult mine = PlayLevel(world, a, biome, level);
+        const ssize_t n = write(p[1], &mine, sizeof mine);
+        _exit(n == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
+    }
+    close(p[1]);
+    if (pid < 0) {
+        close(p[0]);
+        return r;
+    }
+    LevelResult got;
+    size_t have = 0;
+    auto* bytes = reinterpret_cast<char*>(&got);
+    while (have < sizeof got) {
+        const ssize_t n = read(p[0], bytes + have, sizeof got - have);
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+    }
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return have == sizeof got ? got : r;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,66 +324,16 @@ int main(int argc, char** argv) {
                     return o.first == biome && o.second == level + 1;
                 }))
                 continue;
-            if (!world.Start(biome, level)) {
+            const LevelResult r = PlayIsolated(world, a, biome, level);
+            if (!r.started) {
                 std::printf("| %s | %d | cannot start | | | | | | | | | cannot start |\n", biome.c_str(), level + 1);
                 ++faults;
                 continue;
             }
-            Scene& scene = world.GetScene();
-            const int coinsAll = CoinsLeft(scene);
-            Steering finger;
-            // Every try from the same moment: the first frame of play.
-            uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Worlds::IndexOf(biome) * 9 + level);
-            std::vector<Pilot::Plan> plans{Pilot::Plan{}};
-            for (int i = 0; i < a.plans; ++i) plans.push_back(Pilot::RandomPlan(rng));
-            const auto tries = Pilot::TryAll(scene, world.Loop(), finger, plans, a.jobs);
-            const RunOutcome& hands = tries.front();
-            // Coins as the player counts them: the run's takings over what one is worth.
-            const int worth = std::max(1, Worlds::All()[static_cast<size_t>(Worlds::IndexOf(biome))].coinWorth);
-            int wins = 0, three = 0, boldest = 0;
-            float trappedRandom = 0;
-            for (size_t i = 1; i < tries.size(); ++i) {
-                wins += tries[i].won;
-                three += tries[i].won && tries[i].stars == 3;
-                if (tries[i].won) boldest = std::max(boldest, tries[i].coins / worth);
-                trappedRandom = std::max(trappedRandom, tries[i].trapped);
-            }
-            RunOutcome pilot;
-            if (a.pilot) {
-                const Pilot::Plan plan = Pilot::Search(scene, world.Loop(), finger, a.seed, a.jobs);
-                // The pilot's own run, for real in this world.
-                pilot = Pilot::Play(scene, world.Loop(), finger, plan);
-            } else {
-                // No pilot: end the run with the first random plan that won.
-                size_t first = 1;
-                while (first < tries.size() && !tries[first].won) ++first;
-                Pilot::Play(scene, world.Loop(), finger, first < tries.size() ? plans[first] : Pilot::Plan{});
-                pilot.stars = 3, pilot.won = true;  // not played: no fault from it
-            }
-            finger.Release();
-            world.Frames(90);  // the end-of-run routine and its panel
-
-            std::string why;
-            if (!pilot.won) why += "pilot loses; ";
-            else if (pilot.stars < 2) why += "pilot under 2 stars; ";
-            if (hands.won && level != 0) why += "won unsteered; ";
-            if (hands.trapped > kTrapLimit) why += "unsteered ball trapped; ";
-            if (!why.empty()) {
-                ++faults;
-                why.resize(why.size() - 2);
-            }
-            const double n = std::max(1, a.plans);
-            curve.back().win[level] = wins / n;
-            curve.back().three[level] = three / n;
+            faults += r.fault;
+            curve.back().win[level] = r.win;
+            curve.back().three[level] = r.three;
             curve.back().seen[level] = true;
-            std::string unsteered = hands.won ? "won" : hands.ended ? "lost" : "rolling";
-            unsteered += " " + Seconds(hands.time);
-            std::printf("| %s | %d | %s %s | %d | %.1f | %.1f%% | %.1f%% | %d / %d / %d | %s | %s | %s | %s |\n",
-                        biome.c_str(), level + 1, pilot.won ? "won" : pilot.ended ? "lost" : "rolling",
-                        Seconds(pilot.time).c_str(), pilot.stars, pilot.distance, 100.0 * wins / n, 100.0 * three / n,
-                        pilot.coins / worth, boldest, coinsAll, unsteered.c_str(),
-                        Seconds(hands.trapped).c_str(), Seconds(trappedRandom).c_str(), why.empty() ? "" : why.c_str());
-            std::fflush(stdout);
         }
     }
     // The difficulty curve: within a world each level is won by fewer random
