@@ -149,10 +149,13 @@ LevelPlan LevelPlanner::Plan(int level) const {
     }
 
     // Pools tempt from beside the corridor. Their dice are their own, so how
-    // many there are does not move what comes after.
+    // many there are does not move what comes after. From level 3 on there is
+    // always one, however gentle the level is tuned: every level from there
+    // can be lost.
     if (pool < kinds_.size()) {
         Rng pools(rng.Next());
-        const int n = std::max(0, static_cast<int>(std::lround(style_.pools.At(level) + kPoolsPerHardness * hard)));
+        const int least = level >= 3 ? 1 : 0;
+        const int n = std::max(least, static_cast<int>(std::lround(style_.pools.At(level) + kPoolsPerHardness * hard)));
         for (int placed = 0, tries = 0; placed < n && tries < 60; ++tries) {
             const double p = pools.Range(40, ph - 15);
             const double spread = pools.Range(1.0, 1.35);

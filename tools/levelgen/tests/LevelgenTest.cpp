@@ -128,7 +128,11 @@ TEST_F(Generated, DifficultyRisesThroughEachBiome) {
         const LevelReport first = LevelChecker::Check(Dir(), b.name, 1), last = LevelChecker::Check(Dir(), b.name, 9);
         EXPECT_EQ(first.traps, 0) << "a first level should teach, not kill";
         EXPECT_GT(last.traps, 0);
-        EXPECT_GT(last.obstacles + last.traps + last.water, 2 * (first.obstacles + first.traps + first.water));
+        // Busier, but not by a fixed factor: a first level tuned harder gets
+        // loose obstacles away from its line (levelcheck's curve holds the
+        // difficulty itself).
+        EXPECT_GT(last.obstacles + last.traps + last.water, first.obstacles + first.traps + first.water);
+        EXPECT_GT(last.traps + last.water, 2 * (first.traps + first.water));
         EXPECT_GT(last.coins, first.coins);
         // Early holes lie within three-star reach (30 units at 3 a second,
         // 20 degrees a second); the last ones farther along the roll, but
@@ -306,7 +310,7 @@ TEST_F(Generated, CheckerCatchesBrokenLevels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json planet = Level(c.biome, c.biome == std::string("Earth") ? 3 : 5);
+        json planet = Level(c.biome, c.biome == std::string("Earth") ? 3 : 6);
         c.edit(planet);
         const LevelReport r = CheckEdited(c.biome, planet);
         EXPECT_NE(Joined(r.problems).find(c.expect), std::string::npos) << Joined(r.problems);
