@@ -1,6 +1,7 @@
 // globetrot: the game. See README.md for the flags.
 #include <cstdio>
 
+#include "game/Autopilot.h"
 #include "game/GameTypes.h"
 #include "platform/app/App.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "globetrot: %s\n%s", error.c_str(), Options::Usage());
         return 2;
     }
+    // Headless, every frame counts against --frames: the pilot plans within the frame.
+    Autopilot::PlanBeside(!options.headless);
     App app(options, MakeGameHooks());
     return app.Run();
 }

@@ -1,31 +1,93 @@
 #include "game/Autopilot.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/Pilot.h"
+#include "game/PilotJob.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
 #include "platform/app/Lookups.h"
+#include "platform/core/Log.h"
+#include "platform/core/Pause.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
 constexpr int kFinger = 8;  // apart from the mouse, scripts and the steering finger
-constexpr int kCheckFrames = 60;  // look again whether the plan still wins, once a second
+constexpr int kCheckSteps = 4;  // look again whether the plan still wins, once a second
 enum class State { Idle, Tapping };
 State g_state = State::Idle;
 glm::vec2 g_tap{0};
 int g_cooldown = 0;
+bool g_beside = false;
+double g_searchSeconds = PilotJob::kSearchSeconds;
 
 // The run being played.
-bool g_planned = false;
+bool g_planned = false;    // a plan is being played (empty: hands off)
+bool g_unsteered = false;  // planning failed: this run plays on without the pilot
 Pilot::Plan g_plan;
 RunOutcome g_expect;
-int g_frame = 0;
+double g_planStart = 0;  // game time when the plan began
+int g_checked = 0;       // the plan step last checked
 Steering g_steer;
+PilotJob g_search;       // planning, the run held meanwhile
+PilotJob g_check;        // whether the rest of the plan still wins, the run going on
+bool g_holding = false;  // the pause is the pilot's, held while it plans
+int64_t g_heldAt = 0;    // the game frame the plan being made starts from
+double g_searchStart = 0;
+
+// The plan's step for this frame, by game time: frames in a window are not
+// all 1/60 s long, and a plan counted in frames would fall behind the world.
+// (At 1/60 s a frame this is the frame count over 15, as the copies play it.)
+int PlanStep() { return static_cast<int>(std::floor((Time::Now() - g_planStart) / Pilot::kStep + 1e-6)); }
+
+void Hold(bool on) {
+    if (on && !Pause::Active()) Pause::Enter();
+    if (!on && g_holding && Pause::Active()) Pause::Leave();
+    g_holding = on;
+}
+
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// On the way to this world's first level, the last level of the one before won.
+std::string g_nextWorld;
+
+// The world after the one whose last level was just won, when it is open or
+// the coins buy it; "" otherwise (the last level is played again for coins).
+std::string NextWorld(Scene& scene) {
+    GameManager* gm = GameManager::Instance();
+    SceneObject* passed = scene.Find("Level Passed");
+    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !passed || !passed->ActiveInHierarchy()) return "";
+    const std::vector<World>& all = Worlds::All();
+    const int i = Worlds::IndexOf(gm->CurrentBiome());
+    if (i < 0 || i + 1 >= static_cast<int>(all.size())) return "";
+    const World& next = all[static_cast<size_t>(i) + 1];
+    DataStream* ds = DataStream::Instance();
+    const bool open = ds && ds->biomeLock.Contains(next.name);
+    return open || Prefs::GetInt(PrefKeys::PlayerCoins) >= next.price ? next.name : "";
+}
+
+std::string Level() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->CurrentBiome() + " " + std::to_string(gm->CurrentLevel() + 1) : std::string("?");
+}
 }  // namespace
+
+void Autopilot::PlanBeside(bool on, double searchSeconds) {
+    g_beside = on;
+    g_searchSeconds = searchSeconds;
+}
 
 bool Autopilot::Tap(Scene& scene, const std::string& name) {
     // The button a player sees on top, found as the automation scripts find it.
@@ -37,30 +99,108 @@ bool Autopilot::Tap(Scene& scene, const std::string& name) {
     return true;
 }
 
+void Autopilot::StartPlanning(Scene& scene, const FrameLoop& loop) {
+    g_check.Cancel();
+    GameManager* gm = GameManager::Instance();
+    const uint64_t seed = gm ? static_cast<uint64_t>(Worlds::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
+    g_search.StartSearch(scene, loop, g_steer, seed, Pilot::DefaultJobs(), g_searchSeconds);
+    g_heldAt = Time::FrameCount();
+    g_searchStart = RealSeconds();
+    // Not a frame of the run passes until the plan for this one is in.
+    Hold(true);
+    if (!g_beside) g_search.Wait();
+}
+
+void Autopilot::EndRun() {
+    g_search.Cancel();
+    g_check.Cancel();
+    Hold(false);
+    g_steer.Release();
+    g_planned = false;
+    g_unsteered = false;
+}
+
+bool Autopilot::TakePlan(Scene& scene, const FrameLoop& loop) {
+    const PilotJob::State s = g_search.Poll();
+    if (s == PilotJob::State::Running) {
+        // Something let the run go on (Esc resumes a pause): hold it again.
+        Hold(true);
+        return false;
+    }
+    if (s == PilotJob::State::Done && Time::FrameCount() != g_heldAt) {
+        // The run moved on meanwhile: the plan is for a world gone by.
+        StartPlanning(scene, loop);
+        return TakePlan(scene, loop);
+    }
+    Hold(false);
+    if (s == PilotJob::State::Done) {
+        g_plan = g_search.Plan();
+        g_expect = g_search.Outcome();
+        if (g_beside) {
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f", RealSeconds() - g_searchStart);
+            Log::Info("pilot: " + Level() + " planned in " + took + " s");
+        }
+    } else {
+        Log::Warning("pilot: " + g_search.Error() + "; " + Level() + " plays on unsteered");
+        g_plan.clear();
+        g_expect = {};
+        g_steer.Release();
+        g_unsteered = true;
+    }
+    g_search.Cancel();
+    g_planStart = Time::Now();
+    g_checked = 0;
+    g_planned = true;
+    return true;
+}
+
+bool Autopilot::PlanFails(Scene& scene, const FrameLoop& loop) {
+    const int step = PlanStep();
+    if (step > 0 && step % kCheckSteps == 0 && step != g_checked) {
+        // The world may have drifted from the plan (frames of other lengths
+        // than the copies' meet the physics steps elsewhere): keep the plan
+        // while the rest of it still does as well. At the start of a step, so
+        // the copy plays the rest from where the run stands.
+        g_checked = step;
+        if (!g_check.Running()) {
+            const size_t at = std::min(static_cast<size_t>(step), g_plan.size());
+            Pilot::Plan rest(g_plan.begin() + static_cast<std::ptrdiff_t>(at), g_plan.end());
+            // Past its end the plan holds the finger still (a rate of 0); an
+            // empty plan would lift it, and a lifted finger keeps its last rate.
+            if (rest.empty()) rest.push_back(0.0f);
+            g_check.StartCheck(scene, loop, g_steer, rest);
+            if (!g_beside) g_check.Wait();
+        }
+    }
+    switch (g_check.Poll()) {
+    case PilotJob::State::Done: {
+        const RunOutcome now = g_check.Outcome();
+        g_check.Cancel();
+        return !(now.won && now.stars >= g_expect.stars);
+    }
+    case PilotJob::State::Failed:
+        Log::Info("pilot: " + g_check.Error() + "; keeping the plan");
+        g_check.Cancel();
+        return false;
+    default:
+        return false;
+    }
+}
+
 void Autopilot::Steer(Scene& scene, const FrameLoop& loop) {
-    const int jobs = Pilot::DefaultJobs();
-    const int step = g_frame / static_cast<int>(Pilot::kStep / Pilot::kFrame + 0.5f);
-    auto remaining = [&] {
-        return Pilot::Plan(g_plan.begin() + std::min<std::ptrdiff_t>(step, static_cast<std::ptrdiff_t>(g_plan.size())),
-                           g_plan.end());
-    };
-    bool plan = !g_planned;
-    if (g_planned && g_frame > 0 && g_frame % kCheckFrames == 0) {
-        // Frames in a window are not all 1/60 s long: the world may have
-        // drifted from the plan. Keep the plan while it still does as well.
-        const RunOutcome now = Pilot::TryAll(scene, loop, g_steer, {remaining()}, 1).front();
-        plan = !(now.won && now.stars >= g_expect.stars);
+    if (g_holding) {
+        if (!TakePlan(scene, loop)) return;
+    } else if (Pause::Active()) {
+        // Paused by the player: the run stands still, and so does the plan.
+        return;
+    } else if (!g_planned || (!g_unsteered && PlanFails(scene, loop))) {
+        StartPlanning(scene, loop);
+        if (!TakePlan(scene, loop)) return;
     }
-    if (plan) {
-        GameManager* gm = GameManager::Instance();
-        const uint64_t seed = gm ? static_cast<uint64_t>(Worlds::IndexOf(gm->CurrentBiome()) * 9 + gm->CurrentLevel() + 1) : 1;
-        g_plan = Pilot::Search(scene, loop, g_steer, seed, jobs, &g_expect);
-        g_frame = 0;
-        g_planned = true;
-    }
-    const size_t s = static_cast<size_t>(g_frame / static_cast<int>(Pilot::kStep / Pilot::kFrame + 0.5f));
+    if (g_unsteered) return;
+    const size_t s = static_cast<size_t>(PlanStep());
     g_steer.Apply(s < g_plan.size() ? g_plan[s] : 0.0f);
-    ++g_frame;
 }
 
 void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
@@ -73,12 +213,12 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         return;
     }
     if (gm->IsPlaying()) {
+        g_nextWorld.clear();
         Steer(scene, loop);
         return;
     }
-    if (g_planned) {
-        g_steer.Release();
-        g_planned = false;
+    if (g_planned || g_holding) {
+        EndRun();
         // Long enough for the result panel to come up: the menu's Play may
         // still be on screen behind it.
         g_cooldown = 90;
@@ -88,7 +228,19 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         --g_cooldown;
         return;
     }
-    // Between runs: the way on from whatever screen is up.
+    // Between runs: the way on from whatever screen is up. After a world's
+    // last level, the way a player goes on to the next world: the menu, the
+    // worlds, that world (bought first if it must be), its level 1, Play.
+    if (g_nextWorld.empty()) g_nextWorld = NextWorld(scene);
+    if (!g_nextWorld.empty()) {
+        SceneObject* levels = scene.Find("Level Menu");
+        if (levels && levels->ActiveInHierarchy() && Tap(scene, "1")) {
+            g_nextWorld.clear();
+            return;
+        }
+        for (const std::string& b : {std::string("Menu"), g_nextWorld, std::string("Levels")})
+            if (Tap(scene, b)) return;
+    }
     for (const char* b : {"Got it", "Close", "Next", "Replay", "Play"})
         if (Tap(scene, b)) return;
     // No buttons to press (no menus in this build): the key that starts the level.

@@ -11,9 +11,14 @@
 #include "gameplay/PlanetControl.h"
 #include "gameplay/PlayerController.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/io/File.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/GpuContext.h"
 #include "platform/screen/Screen.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
@@ -23,12 +28,17 @@
 #include <unistd.h>
 #define GT_PILOT_FORKS 1
 #endif
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace {
 constexpr int kFinger = 7;           // apart from the mouse and scripts
 constexpr float kMaxRate = 20;       // the steering reads at most 20 pixels a frame
 constexpr float kWonReach = 1.2f;    // ball centre to hole centre when the hole takes it
+#ifdef GT_PILOT_FORKS
 constexpr int kChildSeconds = 60;    // a copy still running after this long is stopped
+#endif
 
 uint64_t Next(uint64_t& s) {  // splitmix64: the same numbers everywhere
     uint64_t z = (s += 0x9E3779B97F4A7C15ull);
@@ -136,6 +146,7 @@ std::vector<RunOutcome> Pilot::TryAll(Scene& scene, const FrameLoop& loop, const
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
     };
     jobs = std::max(1, jobs);
+    const long parent = static_cast<long>(getpid());
     for (size_t i = 0; i < plans.size(); ++i) {
         while (static_cast<int>(running.size()) >= jobs) {
             // Whichever copy finishes first.
@@ -155,8 +166,8 @@ std::vector<RunOutcome> Pilot::TryAll(Scene& scene, const FrameLoop& loop, const
             // The copy: play the plan, send the outcome, leave without tearing
             // anything down (the window, the sound device and files belong to the original).
             close(p[0]);
+            EnterCopy(parent);
             alarm(kChildSeconds);
-            Log::SetEcho(false);
             FrameLoop copyLoop = loop;
             Steering copyFinger = finger;
             const RunOutcome r = Play(scene, copyLoop, copyFinger, plans[i], limit);
@@ -176,6 +187,32 @@ std::vector<RunOutcome> Pilot::TryAll(Scene& scene, const FrameLoop& loop, const
     (void)scene, (void)loop, (void)finger, (void)plans, (void)jobs, (void)limit;
 #endif
     return out;
+}
+
+void Pilot::EnterCopy(long parent) {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    // The original may have gone before the line above took hold.
+#ifdef GT_PILOT_FORKS
+    if (static_cast<long>(getppid()) != parent) _exit(1);
+#else
+    (void)parent;
+#endif
+    Log::SetEcho(false);
+    // A copy that plays on to the end of a run keeps what it earns to itself:
+    // the saves and the preferences on disk are the original's alone.
+    File::RefuseChanges();
+    if (Preferences* store = Prefs::Store()) store->KeepInMemory();
+    // GPU objects destroyed here must not free the original's names.
+    GpuContext::Closed();
+    // Sounds go nowhere: the device's threads did not come along.
+    AudioDevice& device = Audio::Device();
+    if (std::strcmp(device.BackendName(), "silent") != 0) {
+        device.Abandon();
+        static SilentDevice silent;
+        Audio::Use(&silent);
+    }
 }
 
 double Pilot::Score(const RunOutcome& o) {

@@ -68,4 +68,11 @@ public:
     static double Score(const RunOutcome& o);
     // How many copies to run at once: the cores the machine has, at most 8.
     static int DefaultJobs();
+
+    // The first thing a forked copy does (`parent`: the original's process
+    // id): it dies with the original, never calls into the window's GL
+    // context nor the sound device (both belong to the original), changes no
+    // file (saves and preferences live on in its memory only), and keeps its
+    // log to itself. Only plays the game headless after that.
+    static void EnterCopy(long parent);
 };

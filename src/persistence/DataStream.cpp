@@ -96,8 +96,7 @@ void ClearInterruptedSaves(const std::string& path) {
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::error_code rm;
-        fs::remove(it->path(), rm);
+        File::Remove(it->path().string());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/core/Scene.h"
 #include "ui/GameUIManager.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
@@ -65,9 +65,11 @@ void GameUIManager::Describe(TypeInfo<GameUIManager>& t) {
 
 namespace {
 std::string OneDecimal(float v) {
+    // As printf's "%.1f" writes it, without the locale and the format parsing:
+    // the distance label changes many times a second.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 1);
+    return std::string(buf, r.ptr);
 }
 void SetActive(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);

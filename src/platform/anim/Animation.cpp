@@ -142,7 +142,17 @@ float Animation::ClipTime(const std::string& clip) const {
 }
 
 void Animation::OnFrame() {
+    // Most animations in a level have played out or wait to be played, and
+    // most of the rest play one clip: neither needs an order of clips.
+    size_t playing = 0, first = 0;
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].playing && playing++ == 0) first = i;
+    if (playing == 0) return;
     const float dt = std::max(0.0f, Time::DeltaTime());
+    if (playing == 1) {
+        if (IsActive()) Advance(first, dt);
+        return;
+    }
     // A handler may play another clip and so reorder states_: work from a copy.
     std::vector<size_t> order;
     order.swap(order_);
@@ -200,8 +210,9 @@ bool Animation::FireUpTo(size_t index, unsigned serial, float t) {
         if (index >= states_.size() || states_[index].serial != serial || !states_[index].playing) return false;
         if (!IsActive()) return false;
         State& s = states_[index];
+        if (s.nextEvent >= s.clip->events.size() || s.clip->events[s.nextEvent].time > t) return true;
+        // The handler may replace the clip: hold it until the event is done.
         const std::shared_ptr<AnimationClip> clip = s.clip;
-        if (s.nextEvent >= clip->events.size() || clip->events[s.nextEvent].time > t) return true;
         const AnimationClip::ClipEvent ev = clip->events[s.nextEvent++];
         Fire(*clip, ev);
     }

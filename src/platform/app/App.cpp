@@ -196,8 +196,8 @@ void App::OverlayFrame(float dt) {
     backend_->Render(*scene_);
 }
 
-void App::Frame(float dt) {
-    const FrameTiming t = loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); });
+void App::Frame(float dt, bool draw) {
+    const FrameTiming t = draw ? loop_.Step(*scene_, dt, [this] { backend_->Render(*scene_); }) : loop_.Step(*scene_, dt);
     logicStats_.Add(t.logic);
     physicsStats_.Add(t.physics);
     renderStats_.Add(t.render);
@@ -205,6 +205,22 @@ void App::Frame(float dt) {
     // Once every system has warmed up (first planet built, caches filled),
     // so a later rise is growth over the session.
     if (frameStats_.Count() == static_cast<uint64_t>(kWarmUpFrames)) memoryAfterWarmUpKb_ = PeakRssKb();
+}
+
+void App::PilotFrames(float dt) {
+    // The pilot plans on copies that play frames of 1/60 s: in a window its
+    // run plays the same frames, as many as the time since the last drawn
+    // frame holds (one at least, four at most), so it follows the very run
+    // that was planned. A window too slow for that slows the game down
+    // rather than send the ball elsewhere.
+    constexpr float kPilotFrame = 1.0f / 60.0f;
+    pilotClock_ += dt;
+    const int n = std::clamp(static_cast<int>(pilotClock_ / kPilotFrame), 1, 4);
+    pilotClock_ = std::clamp(pilotClock_ - n * static_cast<double>(kPilotFrame), 0.0, static_cast<double>(kPilotFrame));
+    for (int i = 0; i < n; ++i) {
+        hooks_.autopilotFrame(*scene_, loop_);
+        Frame(kPilotFrame, i == n - 1);
+    }
 }
 
 int App::Run() {
@@ -245,12 +261,15 @@ int App::Run() {
     long frames = 0;
     bool running = true;
     Application::quitRequested = false;
+    Clock::time_point lastPresent{};  // none yet: the epoch
     while (running) {
         if (!backend_->PollEvents() || Application::quitRequested) break;
         if (backend_->Paused()) {
             // In the background: no frames and no game time.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             backend_->FrameTime();
+            lastPresent = {};
+            pilotClock_ = 0;
             continue;
         }
         if (script_) {
@@ -262,13 +281,19 @@ int App::Run() {
             }
             if (st == Automation::Status::Quit || st == Automation::Status::Finished) break;
         }
-        if (options_.autoplay && hooks_.autopilotFrame) hooks_.autopilotFrame(*scene_, loop_);
+        const bool pilot = options_.autoplay && hooks_.autopilotFrame;
+        const bool pilotFrames = pilot && !options_.headless;
+        if (pilot && !pilotFrames) hooks_.autopilotFrame(*scene_, loop_);
         const float dt = backend_->FrameTime();
         scriptClock_ += std::min(dt, Time::kMaxFrameTime);
-        if (AdService::Get().Covering())
+        if (AdService::Get().Covering()) {
+            if (pilotFrames) hooks_.autopilotFrame(*scene_, loop_);
             OverlayFrame(dt);
-        else
+        } else if (pilotFrames) {
+            PilotFrames(dt);
+        } else {
             Frame(dt);
+        }
         if (startupMs_ < 0) startupMs_ = Ms(ProcessStart(), Clock::now());
         // After the first frame every component has started: the run can begin.
         if (!levelBiome_.empty()) {
@@ -281,6 +306,9 @@ int App::Run() {
             levelBiome_.clear();
         }
         backend_->Present();
+        const auto presented = Clock::now();
+        if (lastPresent != Clock::time_point{}) gapStats_.Add(Ms(lastPresent, presented));
+        lastPresent = presented;
         ++frames;
         if (options_.frames >= 0 && frames >= options_.frames) running = false;
     }
@@ -343,6 +371,8 @@ void App::PrintStats() const {
     std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
     std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);
     std::printf("  render  mean %.3f ms, p99 %.3f ms\n", rm, rp);
+    std::printf("gap between frames mean %.3f ms, p99 %.3f ms, longest %.3f ms\n", gapStats_.Mean(),
+                gapStats_.Percentile(0.99), gapStats_.Max());
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
     if (memoryAfterWarmUpKb_ >= 0)
         std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);

@@ -44,8 +44,9 @@ public:
 
 private:
     bool Start(std::string* error);
-    void Frame(float dt);
+    void Frame(float dt, bool draw = true);
     void OverlayFrame(float dt);
+    void PilotFrames(float dt);
     bool LoadSettings(std::string* error);
     void PrintStats() const;
 
@@ -59,9 +60,13 @@ private:
     std::unique_ptr<Automation> script_;
     FrameLoop loop_;
     double scriptClock_ = 0;  // runs on while an advertisement pauses the game
+    double pilotClock_ = 0;   // real time not yet played as the pilot's frames
 
     // Fixed-size running figures: a long session never grows them.
     FrameStats logicStats_, physicsStats_, renderStats_, frameStats_;
+    // Wall time from one presented frame to the next, everything in between
+    // included (scripts, the pilot): what a player sees as a stall.
+    FrameStats gapStats_;
     long memoryAfterWarmUpKb_ = -1;  // peak resident memory once the game is under way
     double startupMs_ = -1;
     std::string levelBiome_;  // --level, started after the first frame

@@ -106,11 +106,15 @@ std::shared_ptr<Sprite> LoadSpriteFile(const std::string& file, std::string* err
 }
 
 std::shared_ptr<Mesh> LoadBuiltinMesh(const std::string& name, std::string* err) {
-    if (name == "sphere") return Mesh::Create(MeshData::Sphere());
+    // Props are small on screen and come by the dozen: 24 segments keep a
+    // round silhouette there with half the sphere's default triangles and a
+    // quarter of the torus's, which a software renderer would otherwise set
+    // up and bin every frame.
+    if (name == "sphere") return Mesh::Create(MeshData::Sphere(0.5f, 24, 12));
     if (name == "cube") return Mesh::Create(MeshData::Box());
     if (name == "cylinder") return Mesh::Create(MeshData::Cylinder());
     if (name == "cone") return Mesh::Create(MeshData::Cone());
-    if (name == "torus") return Mesh::Create(MeshData::Torus());
+    if (name == "torus") return Mesh::Create(MeshData::Torus(0.5f, 0.15f, 24, 12));
     if (name == "capsule") return Mesh::Create(MeshData::Capsule(0.5f, 2.0f));
     if (name == "disc") return Mesh::Create(MeshData::Disc());
     if (name == "plane") return Mesh::Create(MeshData::Plane());

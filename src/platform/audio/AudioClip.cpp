@@ -81,8 +81,24 @@ std::string StemOf(const std::string& path) {
 
 }  // namespace
 
-std::size_t AudioClip::FrameCount() const {
-    return channels_ > 0 ? samples_.size() / std::size_t(channels_) : 0;
+std::size_t AudioClip::FrameCount() const { return frames_; }
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (released_) {
+        released_ = false;
+        std::string error;
+        auto again = Load(path_, &error);
+        if (again && again->frames_ == frames_ && again->channels_ == channels_ && again->sampleRate_ == sampleRate_)
+            samples_ = std::move(again->samples_);
+    }
+    return samples_;
+}
+
+void AudioClip::ReleaseSamples() const {
+    if (path_.empty() || released_) return;
+    samples_.clear();
+    samples_.shrink_to_fit();
+    released_ = true;
 }
 
 float AudioClip::Duration() const {
@@ -98,6 +114,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int s
     clip->channels_ = channels;
     clip->samples_ = std::move(samples);
     clip->samples_.resize(clip->samples_.size() - clip->samples_.size() % std::size_t(channels));
+    clip->frames_ = clip->samples_.size() / std::size_t(channels);
     return clip;
 }
 
@@ -217,5 +234,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
         SetError(error, name, "cannot read '" + path + "'");
         return nullptr;
     }
-    return Parse(name, bytes.data(), bytes.size(), error);
+    auto clip = Parse(name, bytes.data(), bytes.size(), error);
+    if (clip) clip->path_ = path;
+    return clip;
 }

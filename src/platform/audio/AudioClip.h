@@ -36,13 +36,21 @@ public:
     std::size_t FrameCount() const;
     // Seconds at pitch 1.
     float Duration() const;
-    // Interleaved (left, right, left, ...) signed 16-bit samples.
-    const std::vector<std::int16_t>& Samples() const { return samples_; }
+    // Interleaved (left, right, left, ...) signed 16-bit samples; read from
+    // the file again if they were let go (empty if it is gone or changed).
+    const std::vector<std::int16_t>& Samples() const;
+    // A backend that keeps its own copy (an OpenAL buffer) lets the samples
+    // go; length, rate and channels stay. Only for clips read from a file:
+    // others keep theirs, having nowhere to read them from again.
+    void ReleaseSamples() const;
 
 private:
     std::string name_;
+    std::string path_;  // the file it was read from, if any
     int sampleRate_ = 0;
     int channels_ = 0;
     int sourceBits_ = 16;
-    std::vector<std::int16_t> samples_;
+    std::size_t frames_ = 0;
+    mutable std::vector<std::int16_t> samples_;
+    mutable bool released_ = false;
 };

@@ -20,6 +20,11 @@ void AudioDevice::DetachAll() {
     for (AudioVoice* v : voices) v->Detach();
 }
 
+void AudioDevice::Abandon() {
+    for (AudioVoice* v : voices_) v->device_ = nullptr;
+    voices_.clear();
+}
+
 void AudioDevice::Record(const std::string& clip, const std::string& action) {
     if (events_.size() >= kMaxEvents) events_.pop_front();
     events_.push_back(AudioEvent{clip, action, time_});

@@ -34,6 +34,10 @@ public:
     void ClearEvents() { events_.clear(); }
     double Time() const { return time_; }
     std::size_t VoiceCount() const { return voices_.size(); }
+    // For a forked copy of the process: every voice lets go of this device
+    // without a call into its backend, whose threads and connections belong
+    // to the original, and goes quiet. The device itself is never used again.
+    void Abandon();
 
     static constexpr std::size_t kMaxEvents = 4096;
 

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 
@@ -14,7 +15,10 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::Open() {
         Log::Warning("audio: cannot open the default OpenAL device");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect sends: the game uses no reverb or filters, and every voice
+    // the context makes up front (256 of them) would carry send state.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         Log::Warning("audio: cannot create an OpenAL context (error " +
                      std::to_string(alcGetError(device)) + ")");
@@ -98,5 +102,8 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
         return 0;
     }
     buffers_.push_back(Buffer{clip, clip.get(), id});
+    // OpenAL keeps its own copy: ours would only double the memory (the
+    // music alone is 1.4 MB); the file is read again if another device asks.
+    clip->ReleaseSamples();
     return id;
 }

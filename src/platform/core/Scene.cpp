@@ -79,17 +79,25 @@ SceneObject* Scene::Find(const std::string& name) const {
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return nullptr;
-    for (SceneObject* o : it->second)
-        if (o->ActiveInHierarchy()) return o;
-    return nullptr;
+    const Tagged& t = it->second;
+    if (t.firstAt == activity_ + 1) return t.first;
+    t.first = nullptr;
+    for (SceneObject* o : t.objects)
+        if (o->ActiveInHierarchy()) {
+            t.first = o;
+            break;
+        }
+    t.firstAt = activity_ + 1;
+    return t.first;
 }
 
 void Scene::OnTagChanged(SceneObject& o, const std::string& before) {
+    OnActivityChanged();
     if (!before.empty()) {
-        auto& v = tagged_[before];
+        auto& v = tagged_[before].objects;
         v.erase(std::remove(v.begin(), v.end(), &o), v.end());
     }
-    if (!o.Tag().empty()) tagged_[o.Tag()].push_back(&o);
+    if (!o.Tag().empty()) tagged_[o.Tag()].objects.push_back(&o);
 }
 
 SceneObject* Scene::FindPath(const std::string& path) const {
@@ -214,6 +222,7 @@ void Scene::RunFrame() {
 
 void Scene::MarkDestroyed(SceneObject* o) {
     o->pendingDestroy_ = true;
+    OnActivityChanged();
     for (auto& c : o->components_) c->runs_ = false;
     KillRoutinesOf(o);
     for (auto& [type, system] : systems_) system->OnObjectDestroyed(*o);
@@ -261,8 +270,9 @@ void Scene::FlushDestroyed() {
         }
         for (SceneObject* o : all)
             if (!o->Tag().empty()) {
-                auto& v = tagged_[o->Tag()];
+                auto& v = tagged_[o->Tag()].objects;
                 v.erase(std::remove(v.begin(), v.end(), o), v.end());
+                OnActivityChanged();
             }
         // The hook lists hold plain pointers: nothing dead may stay in them.
         Unlist(frameHooks_);

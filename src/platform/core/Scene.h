@@ -85,6 +85,8 @@ public:
     void RunDisable(std::vector<Component*>& comps);
     void OnComponentAdded(Component& c);
     void OnTagChanged(SceneObject& o, const std::string& before);
+    // An object became active or inactive in the hierarchy, or is on its way out.
+    void OnActivityChanged() { ++activity_; }
     void BuildPlaceholder(SceneObject& o);
     uint64_t NextSequence() { return ++sequence_; }
 
@@ -118,7 +120,16 @@ private:
     // what runs and reads one cached flag for each.
     HookList frameHooks_{{}, &Component::inFrameList_, &Component::noFrameHook_};
     HookList stepHooks_{{}, &Component::inStepList_, &Component::noStepHook_};
-    std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
+    // The objects with a tag, and the answer FindWithTag last gave for it,
+    // good while no object's activity or tag has changed since (the game asks
+    // for the planet every step, among dozens of inactive ones).
+    struct Tagged {
+        std::vector<SceneObject*> objects;
+        mutable SceneObject* first = nullptr;
+        mutable uint64_t firstAt = 0;  // activity_ + 1 when first was found; 0: none
+    };
+    std::unordered_map<std::string, Tagged> tagged_;
+    uint64_t activity_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> incoming_;
     int building_ = 0;  // while > 0, activation changes run no hooks

@@ -110,6 +110,7 @@ SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* p
         --scene_.building_;
         Log::Error(e.what());
         for (SceneObject* o : built_) o->pendingDestroy_ = true;
+        scene_.OnActivityChanged();
         if (root) scene_.pendingDestroy_.push_back(root);
         return nullptr;
     }
@@ -145,6 +146,19 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         shell_ = placeholder;
         SceneObject* o = Build(merged, *merged, t.Desc()->file, parent, inner, fixups, parentPath);
         inner.root = o;
+        if (placeholder && o && o->unbuilt_) {
+            // Until it is built (or copied), a placeholder holds the template
+            // and its own few overrides, not a merged copy of the whole planet.
+            auto base = t.Desc();
+            auto overrides = std::make_shared<nlohmann::json>(nlohmann::json::object());
+            for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
+                if (it.key() != "prefab" && it.key() != "id") (*overrides)[it.key()] = it.value();
+            o->SetDescMaker([base, overrides] {
+                auto full = std::make_shared<nlohmann::json>(base->node);
+                for (auto it = overrides->begin(); it != overrides->end(); ++it) (*full)[it.key()] = it.value();
+                return std::make_shared<const ObjectDesc>(full, *full, base->file);
+            });
+        }
         if (nodeIn.contains("id")) {
             if (!nodeIn["id"].is_string()) ctx.Fail("\"id\" must be a string");
             scope.ids[nodeIn["id"].get<std::string>()] = o;

@@ -56,6 +56,16 @@ void SceneObject::RefreshActive(std::vector<Component*>& enabling, std::vector<C
     const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->OnActivityChanged();
     for (auto& c : components_) (now ? enabling : disabling).push_back(c.get());
     for (SceneObject* child : transform_.children_) child->RefreshActive(enabling, disabling);
+}
+
+const std::shared_ptr<const ObjectDesc>& SceneObject::Desc() const {
+    if (makeDesc_) {
+        auto make = std::move(makeDesc_);
+        makeDesc_ = nullptr;
+        desc_ = make();
+    }
+    return desc_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A named, tagged node of the scene: a transform and the components on it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -49,8 +50,17 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // What this object was built from, so it can serve as a template.
-    const std::shared_ptr<const ObjectDesc>& Desc() const { return desc_; }
-    void SetDesc(std::shared_ptr<const ObjectDesc> d) { desc_ = std::move(d); }
+    const std::shared_ptr<const ObjectDesc>& Desc() const;
+    void SetDesc(std::shared_ptr<const ObjectDesc> d) {
+        desc_ = std::move(d);
+        makeDesc_ = nullptr;
+    }
+    // The description made when first asked for (a placeholder keeps only
+    // its template and its own overrides until then).
+    void SetDescMaker(std::function<std::shared_ptr<const ObjectDesc>()> make) {
+        desc_.reset();
+        makeDesc_ = std::move(make);
+    }
     uint64_t Sequence() const { return sequence_; }
 
     // Transform callback: the parent changed, so the active state may have.
@@ -74,7 +84,8 @@ private:
     uint64_t sequence_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<const ObjectDesc> desc_;
+    mutable std::shared_ptr<const ObjectDesc> desc_;
+    mutable std::function<std::shared_ptr<const ObjectDesc>()> makeDesc_;
 };
 
 template <class T>

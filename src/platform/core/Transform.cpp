@@ -6,11 +6,21 @@
 
 #include "platform/core/SceneObject.h"
 
+namespace {
+// glm::angleAxis without the sine and cosine of a zero angle, which most
+// turns have on two of their axes: the same quaternion to the bit, signed
+// zeros included (cos 0 is 1, sin of a signed zero is that zero).
+glm::quat AngleAxis(float angle, const glm::vec3& axis) {
+    if (angle == 0.0f) return glm::quat(1.0f, axis * angle);
+    return glm::angleAxis(angle, axis);
+}
+}  // namespace
+
 glm::quat Transform::Euler(const glm::vec3& d) {
     // Z, then X, then Y: the usual order for yaw-pitch-roll in a Y-up world.
     const glm::vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return AngleAxis(r.y, glm::vec3(0, 1, 0)) * AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 Transform::EulerAngles(const glm::quat& q) {

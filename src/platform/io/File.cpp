@@ -17,6 +17,12 @@ void SetErr(std::string* err, const std::string& text) {
 
 std::string Reason(int e) { return std::strerror(e); }
 
+bool Refused(const std::string& path, std::string* err) {
+    if (!File::ChangesRefused()) return false;
+    SetErr(err, "cannot change " + path + ": this copy of the game changes no files");
+    return true;
+}
+
 // Folder part of path for the temp file and the folder sync ("." for a bare name).
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -124,6 +130,7 @@ bool File::WriteAtomic(const std::string& path, std::string_view bytes, std::str
 }
 
 bool File::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* err) {
+    if (Refused(path, err)) return false;
     if (path.empty() || path.back() == '/') {
         SetErr(err, "cannot write '" + path + "': not a file name");
         return false;
@@ -184,6 +191,7 @@ long long File::Length(const std::string& path) {
 }
 
 bool File::Rename(const std::string& from, const std::string& to, std::string* err) {
+    if (Refused(from, err)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         SetErr(err, "cannot rename " + from + " to " + to + ": " + Reason(errno));
         return false;
@@ -191,8 +199,18 @@ bool File::Rename(const std::string& from, const std::string& to, std::string* e
     return true;
 }
 
+bool File::Remove(const std::string& path, std::string* err) {
+    if (Refused(path, err)) return false;
+    if (::unlink(path.c_str()) != 0) {
+        SetErr(err, "cannot remove " + path + ": " + Reason(errno));
+        return false;
+    }
+    return true;
+}
+
 bool File::MakeDirs(const std::string& path) {
     if (path.empty()) return false;
+    if (Refused(path, nullptr)) return IsDirectory(path);
     // Walk the components, creating each; EEXIST is fine as long as it is a folder.
     std::string::size_type pos = 0;
     while (pos != std::string::npos) {

@@ -37,6 +37,17 @@ public:
     static long long Length(const std::string& path);
     // rename(2): replaces an existing target file.
     static bool Rename(const std::string& from, const std::string& to, std::string* err = nullptr);
+    // unlink(2): removes a file (not a folder).
+    static bool Remove(const std::string& path, std::string* err = nullptr);
     // Creates path and every missing parent. True if path is a folder afterwards.
     static bool MakeDirs(const std::string& path);
+
+    // For a forked copy of the game: from now on this process changes no file
+    // (writes, renames and new folders fail with a reason), so a copy that
+    // plays a run to its end leaves the saves as the original keeps them.
+    static void RefuseChanges() { refuseChanges_ = true; }
+    static bool ChangesRefused() { return refuseChanges_; }
+
+private:
+    static inline bool refuseChanges_ = false;
 };

@@ -38,10 +38,6 @@ protected:
     ::ColliderId id_;
     bool placed_ = false;  // its first pose teleports
     bool attached_ = false;  // rides on the body of its object
-    // The transform's pose version last pushed to the world: a collider
-    // that has not moved is not pushed again (nor refitted by Bullet).
-    uint32_t pushedVersion_ = 0;
-    bool pushed_ = false;
 };
 
 class SphereCollider final : public Collider {

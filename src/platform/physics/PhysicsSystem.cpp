@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -32,6 +33,7 @@ void PhysicsSystem::Add(RigidBody& rb) {
         if (c->id_) {
             world_.SetColliderBody(c->id_, rb.body_);
             c->attached_ = true;
+            if (Placed* p = Find(*c)) p->attached = true;
         }
 }
 
@@ -41,7 +43,10 @@ void PhysicsSystem::Remove(RigidBody& rb) {
     rb.body_ = {};
     for (Collider* c : rb.Owner().GetComponents<Collider>()) {
         c->attached_ = false;
-        c->pushed_ = false;  // standalone again: its pose goes to the world afresh
+        if (Placed* p = Find(*c)) {
+            p->attached = false;
+            p->pushed = false;  // standalone again: its pose goes to the world afresh
+        }
     }
     Erase(bodies_, &rb);
 }
@@ -66,8 +71,7 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.id_ = world_.CreateCollider(d);
     c.placed_ = true;
-    c.pushed_ = false;
-    colliders_.emplace_back(&c);
+    colliders_.push_back(Placed{&c, &t, c.id_, 0, false, c.attached_});
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -75,7 +79,15 @@ void PhysicsSystem::Remove(Collider& c) {
     world_.RemoveCollider(c.id_);
     c.id_ = {};
     c.attached_ = false;
-    Erase(colliders_, &c);
+    colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
+                                    [&c](const Placed& p) { return p.collider == &c; }),
+                     colliders_.end());
+}
+
+PhysicsSystem::Placed* PhysicsSystem::Find(const Collider& c) {
+    for (Placed& p : colliders_)
+        if (p.collider == &c) return &p;
+    return nullptr;
 }
 
 void PhysicsSystem::OnObjectDestroyed(SceneObject& o) {
@@ -89,24 +101,25 @@ void PhysicsSystem::Update(Collider& c) {
     world_.SetColliderTrigger(c.id_, c.IsTrigger());
 }
 
-void PhysicsSystem::Place(Collider& c, bool teleport) {
-    const Transform& t = c.GetTransform();
-    if (c.pushed_ && c.pushedVersion_ == t.PoseVersion()) return;
+void PhysicsSystem::Place(Placed& c, bool teleport) {
+    // A collider that has not moved is not pushed again (nor refitted by Bullet).
+    const Transform& t = *c.transform;
+    if (c.pushed && c.pushedVersion == t.PoseVersion()) return;
     glm::vec3 p, s;
     glm::quat r;
     t.WorldPose(p, r, s);
-    world_.SetColliderPose(c.id_, p, r, s, teleport);
-    c.pushedVersion_ = t.PoseVersion();
-    c.pushed_ = true;
+    world_.SetColliderPose(c.id, p, r, s, teleport);
+    c.pushedVersion = t.PoseVersion();
+    c.pushed = true;
 }
 
 void PhysicsSystem::Step(float dt) {
-    for (auto& r : colliders_) {
-        Collider* c = r.Get();
-        if (!c || !c->id_ || c->attached_) continue;  // an attached one rides on its body
+    for (Placed& p : colliders_) {
+        if (p.attached) continue;  // it rides on its body
+        assert(Object::Find(p.collider->Id()) == p.collider && p.collider->id_ == p.id);
         // Teleported, not swept: the planet turns under the ball without
         // dragging it along, so the ball stays where gravity holds it.
-        Place(*c, true);
+        Place(p, true);
     }
     for (auto& r : bodies_) {
         RigidBody* rb = r.Get();

@@ -31,11 +31,24 @@ public:
     void Step(float dt);
 
 private:
-    void Place(Collider& c, bool teleport);
+    // A collider in the world, with what the step reads of it kept side by
+    // side: the step visits every one of them, and chasing handles into
+    // components and back costs more than the check itself. Colliders leave
+    // this list (OnDisable, their object's destruction) before they die.
+    struct Placed {
+        Collider* collider;
+        const Transform* transform;
+        ColliderId id;
+        uint32_t pushedVersion = 0;
+        bool pushed = false;    // its pose has gone to the world since it was standalone
+        bool attached = false;  // rides on the body of its object
+    };
+    Placed* Find(const Collider& c);
+    void Place(Placed& p, bool teleport);
     void Deliver(const ContactEvent& e);
 
     Scene& scene_;
     PhysicsWorld world_;
     std::vector<Ref<RigidBody>> bodies_;
-    std::vector<Ref<Collider>> colliders_;
+    std::vector<Placed> colliders_;
 };

@@ -149,7 +149,13 @@ struct PhysicsWorld::Body {
 };
 
 PhysicsWorld::PhysicsWorld() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair
+    // algorithms, about 4 MB touched at start; a run has a few dozen pairs at
+    // most, and past the pool Bullet allocates from the heap as it goes.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // Bullet's own sphere-sphere test drops the contact the instant the two
     // part, so a ball resting on the planet would flicker between touching and

@@ -647,6 +647,18 @@ void Preferences::DeleteKey(const std::string& key) {
     }
 }
 
+void Preferences::KeepInMemory() {
+    if (!db_ || (inMemory_ && lockedPath_.empty())) return;
+    const std::vector<Entry> now = All();
+    db_ = nullptr;
+    select_ = upsert_ = delete_ = all_ = nullptr;
+    lockedPath_.clear();
+    pending_.clear();
+    depth_ = 0;
+    if (!OpenMemory()) return;
+    for (const Entry& e : now) Write(e.key, e.type, e.value);
+}
+
 std::vector<Preferences::Entry> Preferences::All() {
     std::vector<Entry> out;
     EnsureOpen();

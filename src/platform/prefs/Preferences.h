@@ -78,6 +78,11 @@ public:
     // True while the file is held by another program and changes wait in memory.
     bool WaitingForFile() const { return !lockedPath_.empty(); }
 
+    // For a forked copy of the process: the values as they stand carry on in
+    // a store in memory, and this process never touches the file again (its
+    // connection and locks belong to the original; it is left unclosed).
+    void KeepInMemory();
+
     bool HasKey(const std::string& key);
     // Removes key; absent keys are fine.
     void DeleteKey(const std::string& key);

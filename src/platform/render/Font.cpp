@@ -74,6 +74,16 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
     stbtt_PackEnd(&pc);
     if (!ok) return fail("the glyphs did not fit the atlas");
 
+    // The glyphs fill the top of the square: the atlas keeps only those rows
+    // and a margin of empty ones, a multiple of 64 tall so that the mip levels
+    // text is ever drawn from (down to 1/64) average the same texels as in
+    // the square, and clamping at the cut never reaches a glyph.
+    int used = 0;
+    for (const stbtt_packedchar& p : packed) used = std::max<int>(used, p.y1);
+    const int height = std::min(kAtlas, (used + 64 + 63) / 64 * 64);
+    alpha.resize(static_cast<size_t>(kAtlas) * height);
+    alpha.shrink_to_fit();
+
     font->glyphs_.resize(packed.size());
     for (size_t i = 0; i < packed.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
@@ -84,8 +94,8 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
         g.y1 = -p.yoff;
         g.u0 = p.x0 / float(kAtlas);
         g.u1 = p.x1 / float(kAtlas);
-        g.v0 = 1.0f - p.y1 / float(kAtlas);
-        g.v1 = 1.0f - p.y0 / float(kAtlas);
+        g.v0 = 1.0f - p.y1 / float(height);
+        g.v1 = 1.0f - p.y0 / float(height);
         g.advance = p.xadvance;
     }
     font->kerning_.assign(kAscii * kAscii, 0);
@@ -96,12 +106,20 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
         }
 
     // White with coverage in alpha: the UI shader treats it as any other image.
-    std::vector<uint8_t> rgba(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = 255;
-        rgba[4 * i + 3] = alpha[i];
-    }
-    font->atlas_ = Texture::FromPixels(kAtlas, kAtlas, std::move(rgba), TextureWrap::Clamp);
+    // Only the coverage stays on the CPU (a quarter of the RGBA), to make the
+    // pixels again if the context is rebuilt.
+    auto coverage = std::make_shared<const std::vector<uint8_t>>(std::move(alpha));
+    font->atlas_ = Texture::Generated(
+        kAtlas, height,
+        [coverage] {
+            std::vector<uint8_t> rgba(coverage->size() * 4);
+            for (size_t i = 0; i < coverage->size(); ++i) {
+                rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = 255;
+                rgba[4 * i + 3] = (*coverage)[i];
+            }
+            return rgba;
+        },
+        TextureWrap::Clamp);
     return font;
 }
 

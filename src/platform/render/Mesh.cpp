@@ -38,6 +38,22 @@ Mesh::~Mesh() { Release(); }
 void Mesh::SetData(std::shared_ptr<const MeshData> data) {
     data_ = data ? std::move(data) : std::make_shared<MeshData>();
     dirty_ = true;
+    vertexBoundsKnown_ = false;
+}
+
+const MeshBounds& Mesh::VertexBounds() const {
+    if (!vertexBoundsKnown_) {
+        vertexBounds_ = {};
+        if (!data_->positions.empty()) {
+            vertexBounds_.min = vertexBounds_.max = data_->positions[0];
+            for (const glm::vec3& p : data_->positions) {
+                vertexBounds_.min = glm::min(vertexBounds_.min, p);
+                vertexBounds_.max = glm::max(vertexBounds_.max, p);
+            }
+        }
+        vertexBoundsKnown_ = true;
+    }
+    return vertexBounds_;
 }
 
 void Mesh::Release() const {

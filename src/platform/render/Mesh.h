@@ -21,6 +21,9 @@ public:
     // Replaces the data; buffers are rebuilt at the next draw.
     void SetData(std::shared_ptr<const MeshData> data);
     const MeshBounds& Bounds() const { return data_->bounds; }
+    // The box around every vertex, computed from the positions once (what the
+    // renderer culls with, whether or not the data's own bounds are current).
+    const MeshBounds& VertexBounds() const;
     uint32_t Id() const { return id_; }
 
     // GL only: binds the vertex array, uploading first if needed. False without
@@ -40,4 +43,6 @@ private:
     mutable unsigned indexType_ = 0;
     mutable uint32_t generation_ = 0;
     mutable bool dirty_ = true;
+    mutable MeshBounds vertexBounds_;
+    mutable bool vertexBoundsKnown_ = false;
 };

@@ -437,6 +437,36 @@ void Renderer::ApplyMaterial(const Material& m, bool transparent) {
     (void)transparent;
 }
 
+void Renderer::Cull(std::vector<Order>& order) {
+    // A box whose eight corners are all beyond one side of the view in clip
+    // space (x < -w, ..., z > w) has no point inside it: nothing it holds can
+    // reach a pixel, so leaving it out changes no picture. Most of a planet
+    // is out of view at any time; the software renderer would otherwise
+    // shade and bin every vertex of it.
+    auto outside = [this](const MeshItem& item) {
+        const MeshBounds& b = item.mesh->VertexBounds();
+        const glm::mat4 m = viewProj_ * item.model;
+        int below[6] = {0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
+            const glm::vec4 c = m * glm::vec4(p, 1.0f);
+            below[0] += c.x < -c.w;
+            below[1] += c.x > c.w;
+            below[2] += c.y < -c.w;
+            below[3] += c.y > c.w;
+            below[4] += c.z < -c.w;
+            below[5] += c.z > c.w;
+        }
+        for (int side : below)
+            if (side == 8) return true;
+        return false;
+    };
+    const size_t before = order.size();
+    order.erase(std::remove_if(order.begin(), order.end(), [&](const Order& o) { return outside(items_[o.index]); }),
+                order.end());
+    stats_.culled += static_cast<int>(before - order.size());
+}
+
 void Renderer::DrawMeshes(const std::vector<Order>& order, bool transparent) {
     if (order.empty()) return;
     // Every instance matrix of this pass goes up in one buffer; each draw then
@@ -564,6 +594,8 @@ const RenderStats& Renderer::EndFrame() {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    Cull(opaque_);
+    Cull(transparent_);
     std::sort(opaque_.begin(), opaque_.end(), [](const Order& a, const Order& b) {
         if (a.renderOrder != b.renderOrder) return a.renderOrder < b.renderOrder;
         if (a.shader != b.shader) return a.shader < b.shader;

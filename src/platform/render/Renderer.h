@@ -46,6 +46,7 @@ struct RenderStats {
     int triangles = 0;
     int meshItems = 0;        // Submit calls
     int instancedBatches = 0; // draws that carried more than one instance
+    int culled = 0;           // mesh items wholly outside the view, not drawn
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -141,6 +142,8 @@ private:
     };
 
     void DrawMeshes(const std::vector<Order>& order, bool transparent);
+    // Drops the items whose vertex box lies wholly outside the view.
+    void Cull(std::vector<Order>& order);
     void ApplyMaterial(const Material& m, bool transparent);
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
                         bool groundAligned);

@@ -82,6 +82,20 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Generated(int width, int height, std::function<std::vector<uint8_t>()> make,
+                                            TextureWrap wrap, std::string* err) {
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize || !make) {
+        if (err) *err = "generated texture " + std::to_string(width) + " x " + std::to_string(height) + ": bad size or no maker";
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->wrap_ = wrap;
+    t->make_ = std::move(make);
+    return t;
+}
+
 Texture::~Texture() {
     if (name_ && generation_ == GpuContext::Current()) glDeleteTextures(1, &name_);
 }
@@ -90,6 +104,7 @@ bool Texture::SetPixels(std::vector<uint8_t> rgba) {
     if (rgba.size() != static_cast<size_t>(width_) * height_ * 4) return false;
     pixels_ = std::move(rgba);
     source_.clear();  // no longer what the file holds: keep the pixels
+    make_ = nullptr;
     dirty_ = true;
     return true;
 }
@@ -129,6 +144,15 @@ void Texture::Upload() const {
             unreadable_ = true;  // said once, not at every draw
         }
     }
+    if (pixels_.empty() && make_) {
+        pixels_ = make_();
+        if (pixels_.size() != static_cast<size_t>(width_) * height_ * 4) {
+            Log::Error("generated texture " + std::to_string(width_) + " x " + std::to_string(height_) +
+                       " came with " + std::to_string(pixels_.size()) + " bytes");
+            pixels_.clear();
+            unreadable_ = true;
+        }
+    }
     if (pixels_.empty()) return;
     if (generation_ != GpuContext::Current()) name_ = 0;  // the old name died with its context
     if (!name_) glGenTextures(1, &name_);
@@ -153,7 +177,7 @@ void Texture::Upload() const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     dirty_ = false;
-    if (!source_.empty()) {
+    if (!source_.empty() || make_) {
         pixels_.clear();
         pixels_.shrink_to_fit();
     }

@@ -3,6 +3,7 @@
 // a live context, and again after the context changed). Linear filtering, with
 // mipmaps unless turned off; repeat or clamp at the edges.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +25,20 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr);
 
+    // Pixels made by `make` (width * height * 4 bytes, rows top-down) when the
+    // texture is uploaded, and let go once on the GPU: for generated images
+    // whose owner keeps a cheaper form (a font's coverage) to make them again
+    // after a context change.
+    static std::shared_ptr<Texture> Generated(int width, int height, std::function<std::vector<uint8_t>()> make,
+                                              TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr);
+
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     ~Texture();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Empty for a texture read from a file (its pixels live on the GPU).
+    // Empty for a texture read from a file or generated (its pixels live on the GPU).
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same size); uploaded again at the next bind.
     bool SetPixels(std::vector<uint8_t> rgba);
@@ -56,6 +64,7 @@ private:
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;  // empty once uploaded, for textures read from a file
     std::string source_;
+    std::function<std::vector<uint8_t>()> make_;  // for a generated texture
     TextureWrap wrap_ = TextureWrap::Repeat;
     enum class MipState : uint8_t { On, Off, WhenMinified };
     mutable MipState mipmaps_ = MipState::On;

@@ -258,6 +258,32 @@ TEST_F(AudioClipLoad, NamesTheClipAfterTheFile) {
     EXPECT_EQ(clip->Samples(), std::vector<std::int16_t>{256});
 }
 
+// A backend with its own copy lets the samples go; they come back from the
+// file when asked for, and a clip made in memory keeps its own.
+TEST_F(AudioClipLoad, ReleasedSamplesAreReadAgainFromTheFile) {
+    WavBytes w;
+    w.pcm = {0, 1, 0, 2, 0, 3};
+    std::string error;
+    const std::string path = Write("Tap.wav", w.Build());
+    auto clip = AudioClip::Load(path, &error);
+    ASSERT_TRUE(clip) << error;
+    const std::vector<std::int16_t> before = clip->Samples();
+    const float duration = clip->Duration();
+    clip->ReleaseSamples();
+    EXPECT_EQ(clip->FrameCount(), before.size());
+    EXPECT_FLOAT_EQ(clip->Duration(), duration);
+    EXPECT_EQ(clip->Samples(), before) << "read again";
+
+    clip->ReleaseSamples();
+    std::filesystem::remove(path);
+    EXPECT_TRUE(clip->Samples().empty()) << "the file is gone: nothing to play, no crash";
+    EXPECT_EQ(clip->FrameCount(), before.size());
+
+    auto made = AudioClip::FromSamples("Beep", 8000, 1, {1, 2, 3});
+    made->ReleaseSamples();
+    EXPECT_EQ(made->Samples(), (std::vector<std::int16_t>{1, 2, 3}));
+}
+
 TEST_F(AudioClipLoad, ReportsMissingAndDamagedFiles) {
     std::string error;
     EXPECT_FALSE(AudioClip::Load((dir_ / "Nothing.wav").string(), &error));

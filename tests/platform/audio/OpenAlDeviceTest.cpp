@@ -75,3 +75,17 @@ TEST_F(OpenAlDeviceTest, ClosingTheDeviceSilencesItsVoices) {
     v->Play();
     EXPECT_FALSE(v->IsPlaying());
 }
+
+TEST_F(OpenAlDeviceTest, AbandonedVoicesGoQuietAndOutliveTheDevice) {
+    // What a forked copy does: its voices let go without calling OpenAL.
+    auto v = device->CreateVoice();
+    v->Clip(clip);
+    v->Play();
+    device->Abandon();
+    EXPECT_EQ(device->VoiceCount(), 0u);
+    EXPECT_FALSE(v->IsPlaying());
+    v->Play();
+    EXPECT_FALSE(v->IsPlaying());
+    device.reset();
+    v.reset();
+}

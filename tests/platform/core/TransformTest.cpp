@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "CoreTestKit.h"
@@ -46,6 +48,23 @@ TEST(TransformTest, EulerAnglesRoundTrip) {
         const glm::quat q = Transform::Euler(e);
         const glm::quat back = Transform::Euler(Transform::EulerAngles(q));
         EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
+    }
+}
+
+// Runs are replayed from their inputs, so a turn must come out the same to
+// the bit as the textbook product of three axis-angle quaternions, the zero
+// angles (and their signs) included.
+TEST(TransformTest, EulerIsBitIdenticalToTheProductOfAxisAngles) {
+    const float z = 0.0f, nz = -0.0f;
+    for (glm::vec3 e : {glm::vec3(z, z, z), glm::vec3(nz, nz, nz), glm::vec3(z, 37.5f, z), glm::vec3(nz, -12.25f, z),
+                        glm::vec3(0.4f, z, nz), glm::vec3(z, z, 90), glm::vec3(10, 20, 30), glm::vec3(-1e-30f, z, 1e-30f)}) {
+        const glm::vec3 r = glm::radians(e);
+        const glm::quat want = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        const glm::quat got = Transform::Euler(e);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << "(" << e.x << ", " << e.y << ", " << e.z << "): " << got.w << " " << got.x << " " << got.y << " "
+            << got.z << " against " << want.w << " " << want.x << " " << want.y << " " << want.z;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -224,4 +225,79 @@ TEST_F(RendererGl, MipmapsOnlyWhereMinified) {
     renderer_->SubmitUIImage({4, 4, 8, 8}, fixed.get(), {0, 0, 1, 1}, glm::vec4(1));
     End();
     EXPECT_FALSE(fixed->Mipmaps()) << "turned off by its owner";
+}
+
+// What lies wholly outside the view is left out; anything reaching into it is
+// drawn, whatever the mesh's own (possibly stale) bounds say.
+TEST_F(RendererGl, MeshesWhollyOutsideTheViewAreCulled) {
+    auto box = Mesh::Create(MeshData::Box(glm::vec3(0.4f)));
+    MeshData stale = MeshData::Box(glm::vec3(0.4f));
+    stale.bounds = {glm::vec3(50.0f), glm::vec3(51.0f)};  // claims to be far away
+    auto staleBox = Mesh::Create(std::move(stale));
+    Material m(ShaderKind::Unlit, {1, 1, 1, 1});
+    struct Case { const char* what; const Mesh* mesh; glm::vec3 at; int culled; };
+    const Case cases[] = {
+        {"in the middle", box.get(), {0, 0, 0}, 0},
+        {"straddling the right edge", box.get(), {1.1f, 0, 0}, 0},
+        {"beyond the right edge", box.get(), {1.5f, 0, 0}, 1},
+        {"below the view", box.get(), {0, -3, 0}, 1},
+        {"behind the camera", box.get(), {0, 0, -5}, 1},
+        {"beyond the far plane", box.get(), {0, 0, 20}, 1},
+        {"stale bounds, in view", staleBox.get(), {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Begin();
+        renderer_->Submit(*c.mesh, m, glm::translate(glm::mat4(1.0f), c.at));
+        const RenderStats& s = renderer_->EndFrame();
+        EXPECT_EQ(s.culled, c.culled) << c.what;
+        EXPECT_EQ(s.drawCalls, 1 - c.culled) << c.what;
+        EXPECT_EQ(s.meshItems, 1) << c.what;
+        pixels_.clear();
+        if (c.culled == 0 && c.at.x == 0) {
+            EXPECT_GT(Px(kW / 2, kH / 2).r, 200) << c.what;
+        }
+    }
+}
+
+// A generated texture is made when first drawn, keeps no pixels once on the
+// GPU, and is made again only when the context changes; a maker that gives the
+// wrong number of bytes draws nothing and is not asked at every draw.
+TEST_F(RendererGl, GeneratedTextureIsMadeWhenDrawnAndLetGo) {
+    int made = 0;
+    auto tex = Texture::Generated(
+        2, 2,
+        [&made] {
+            ++made;
+            return std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+        },
+        TextureWrap::Clamp);
+    ASSERT_TRUE(tex);
+    tex->SetMipmaps(false);
+    EXPECT_EQ(made, 0) << "nothing is made before it is drawn";
+    for (int frame = 0; frame < 2; ++frame) {
+        Begin();
+        renderer_->SubmitUIImage({0, 0, kW, kH}, tex.get(), {0, 0, 1, 1}, glm::vec4(1));
+        End();
+        ExpectNear(Px(kW / 2, kH / 2), {255, 0, 0}, 2, "generated red");
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(tex->Pixels().empty()) << "the pixels live on the GPU";
+    int asked = 0;
+    auto wrong = Texture::Generated(4, 4, [&asked] { ++asked; return std::vector<uint8_t>(3); });
+    ASSERT_TRUE(wrong);
+    for (int frame = 0; frame < 2; ++frame) {
+        Begin();
+        renderer_->SubmitUIImage({0, 0, kW, kH}, wrong.get(), {0, 0, 1, 1}, glm::vec4(1));
+        End();
+    }
+    EXPECT_EQ(asked, 1);
+    // A new context generation (as after the window was rebuilt): made again
+    // at the next bind. Last, since the renderer's own programs stay behind.
+    GpuContext::Closed();
+    GpuContext::Opened();
+    EXPECT_TRUE(tex->Bind(0));
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(tex->Pixels().empty());
+    EXPECT_FALSE(Texture::Generated(0, 4, [] { return std::vector<uint8_t>(); }));
+    EXPECT_FALSE(Texture::Generated(4, 4, nullptr));
 }
