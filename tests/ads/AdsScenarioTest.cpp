@@ -19,8 +19,8 @@ AdSettings Quick(std::optional<ShowResult> forced = std::nullopt) {
 
 class AdsScenario : public ::testing::Test {
 protected:
-    // Earth level 4 has traps; the tutorial was seen long ago.
-    void Launch(std::optional<ShowResult> forced = std::nullopt, int level = 3) {
+    // Earth level 7 has traps to spare; the tutorial was seen long ago.
+    void Launch(std::optional<ShowResult> forced = std::nullopt, int level = 6) {
         d.Open();
         AdService::Get().Configure(Quick(forced));
         Prefs::SetInt(PrefKeys::FirstRun, 1);

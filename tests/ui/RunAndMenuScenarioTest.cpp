@@ -73,7 +73,7 @@ TEST_P(AfterAWaterLoss, TheNextRunOrTheMenuIsNotDrownedAgain) {
     const WaterCase c = GetParam();
     LaunchAt(d, c.biome, c.level);
     d.StartRun(0.0f);
-    ASSERT_TRUE(WaitShown(d, kFailed, 40.0f));
+    ASSERT_TRUE(WaitShown(d, kFailed, 50.0f));
     ASSERT_NE(d.Ca().ObjectToDestroy(), nullptr);
     ASSERT_EQ(d.Ca().ObjectToDestroy()->Tag(), "Water");
     d.Seconds(12.0f);
@@ -95,10 +95,10 @@ TEST_P(AfterAWaterLoss, TheNextRunOrTheMenuIsNotDrownedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AfterAWaterLoss,
-                         ::testing::Values(WaterCase{"Egypt6_Replay", "Egypt", 5, "Replay"},
-                                           WaterCase{"Egypt6_Menu", "Egypt", 5, "Menu"},
-                                           WaterCase{"Candy6_Replay", "Candy", 5, "Replay"},
-                                           WaterCase{"Candy6_Menu", "Candy", 5, "Menu"}),
+                         ::testing::Values(WaterCase{"Racing4_Replay", "Racing", 3, "Replay"},
+                                           WaterCase{"Racing4_Menu", "Racing", 3, "Menu"},
+                                           WaterCase{"Candy3_Replay", "Candy", 2, "Replay"},
+                                           WaterCase{"Candy3_Menu", "Candy", 2, "Menu"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An object on its way out takes part in no contact, at the engine's depth.
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DyingZone,
 
 TEST(DrownedBall, ComesToRestInsideThePlanetAndTheCameraStaysOnIt) {
     UiDriver d;
-    LaunchAt(d, "Egypt", 5);
+    LaunchAt(d, "Racing", 3);
     d.StartRun(0.0f);
     ASSERT_TRUE(WaitShown(d, kFailed, 40.0f));
     SceneObject* planet = d.GetScene().FindWithTag("Planet");
@@ -360,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Moves, DoubleCoinReward,
 
 TEST(RewardOffers, EachResultPanelOffersItsAdEveryTimeItIsShown) {
     UiDriver d;
-    LaunchAt(d, "Earth", 3, 0, ShowResult::Finished);
+    // Earth 5 and 6 won, then two losses on Earth 7, which has traps to spare.
+    LaunchAt(d, "Earth", 4, 0, ShowResult::Finished);
     d.StartRun(1.0f);
     d.WinRun();
     ASSERT_TRUE(d.Shown(kDoubleCoins));

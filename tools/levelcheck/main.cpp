@@ -3,10 +3,13 @@
 // row per level and exits with 1 when a level breaks a rule:
 //   - the pilot cannot win it, or wins it with fewer than two stars;
 //   - it is won with no steering at all (level 1 of a world excepted);
-//   - it holds an unsteered ball bouncing for more than 5 s.
+//   - it holds an unsteered ball bouncing for more than 5 s;
+//   - with --curve, the difficulty curve does not hold (see CurveFaults).
 // Every try starts from a copy of the same run (see game/Pilot.h), so the
 // table is the same for the same seed.
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,15 +46,20 @@ struct Args {
     std::string content = GT_CONTENT_DIR;
     std::vector<std::string> worlds;
     int level = 0;  // 1..9, 0 for all
-    int plans = 200;
+    int plans = 300;
     unsigned seed = 1;
     int jobs = Pilot::DefaultJobs();
+    bool curve = false;  // curve steps that fail count as faults
+    bool pilot = true;   // --no-pilot: random plans and unsteered only (quick, for tuning)
+    std::vector<std::pair<std::string, int>> only;  // --only World:N, none for all
 };
 
 const char* kUsage =
-    "usage: levelcheck [--world NAME]... [--level N] [--plans N] [--seed N] [--jobs N] [--content DIR]\n"
-    "Plays each level with the pilot, unsteered and with N random steering plans (default 200)\n"
-    "and prints a Markdown table. Exit code 1 when a level breaks a rule, 2 for bad arguments.\n";
+    "usage: levelcheck [--world NAME]... [--level N] [--only NAME:N]... [--plans N] [--seed N] [--jobs N]\n"
+    "                  [--curve] [--no-pilot] [--content DIR]\n"
+    "Plays each level with the pilot, unsteered and with N random steering plans (default 300)\n"
+    "and prints a Markdown table. Exit code 1 when a level breaks a rule (with --curve also when\n"
+    "the difficulty curve does not hold), 2 for bad arguments.\n";
 
 bool Parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
@@ -76,6 +84,19 @@ bool Parse(int argc, char** argv, Args& a) {
                 std::fprintf(stderr, "levelcheck: --level takes 1 to 9\n");
                 return false;
             }
+        } else if (s == "--only" && (v = value("--only"))) {
+            const char* colon = std::strrchr(v, ':');
+            const std::string name = colon ? std::string(v, static_cast<size_t>(colon - v)) : std::string();
+            const int n = colon ? std::atoi(colon + 1) : 0;
+            if (n < 1 || n > 9 || Worlds::IndexOf(name) < 0) {
+                std::fprintf(stderr, "levelcheck: --only takes WORLD:LEVEL, as Earth:3\n");
+                return false;
+            }
+            a.only.push_back({name, n});
+        } else if (s == "--curve") {
+            a.curve = true;
+        } else if (s == "--no-pilot") {
+            a.pilot = false;
         } else if (s == "--plans" && (v = value("--plans"))) {
             a.plans = std::max(0, std::atoi(v));
         } else if (s == "--seed" && (v = value("--seed"))) {
@@ -152,10 +173,121 @@ private:
     GameHooks hooks_;
 };
 
+// Coins of the level in play: those still lying on the active planet.
+int CoinsLeft(const Scene& scene) {
+    int n = 0;
+    for (const auto& o : scene.Objects()) n += o->Tag() == "Coin" && o->ActiveInHierarchy();
+    return n;
+}
+
 std::string Seconds(float s) {
     char b[32];
     std::snprintf(b, sizeof b, "%.1f s", s);
     return b;
+}
+
+// What a level's row tells the curve.
+struct LevelResult {
+    bool started = false;
+    bool fault = false;
+    double win = 0, three = 0;  // shares of the random plans
+};
+
+// Plays one level three ways and prints its row.
+LevelResult PlayLevel(Game& world, const Args& a, const std::string& biome, int level) {
+    LevelResult r;
+    if (!world.Start(biome, level)) return r;
+    r.started = true;
+    Scene& scene = world.GetScene();
+    const int coinsAll = CoinsLeft(scene);
+    Steering finger;
+    // Every try from the same moment: the first frame of play.
+    uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Worlds::IndexOf(biome) * 9 + level);
+    std::vector<Pilot::Plan> plans{Pilot::Plan{}};
+    for (int i = 0; i < a.plans; ++i) plans.push_back(Pilot::RandomPlan(rng));
+    const auto tries = Pilot::TryAll(scene, world.Loop(), finger, plans, a.jobs);
+    const RunOutcome& hands = tries.front();
+    // Coins as the player counts them: the run's takings over what one is worth.
+    const int worth = std::max(1, Worlds::All()[static_cast<size_t>(Worlds::IndexOf(biome))].coinWorth);
+    int wins = 0, three = 0, boldest = 0;
+    float trappedRandom = 0;
+    for (size_t i = 1; i < tries.size(); ++i) {
+        wins += tries[i].won;
+        three += tries[i].won && tries[i].stars == 3;
+        if (tries[i].won) boldest = std::max(boldest, tries[i].coins / worth);
+        trappedRandom = std::max(trappedRandom, tries[i].trapped);
+    }
+    RunOutcome pilot;
+    if (a.pilot) {
+        const Pilot::Plan plan = Pilot::Search(scene, world.Loop(), finger, a.seed, a.jobs);
+        // The pilot's own run, for real in this world.
+        pilot = Pilot::Play(scene, world.Loop(), finger, plan);
+    } else {
+        // No pilot: end the run with the first random plan that won.
+        size_t first = 1;
+        while (first < tries.size() && !tries[first].won) ++first;
+        Pilot::Play(scene, world.Loop(), finger, first < tries.size() ? plans[first] : Pilot::Plan{});
+        pilot.stars = 3, pilot.won = true;  // not played: no fault from it
+    }
+    finger.Release();
+    world.Frames(90);  // the end-of-run routine and its panel
+
+    std::string why;
+    if (!pilot.won) why += "pilot loses; ";
+    else if (pilot.stars < 2) why += "pilot under 2 stars; ";
+    if (hands.won && level != 0) why += "won unsteered; ";
+    if (hands.trapped > kTrapLimit) why += "unsteered ball trapped; ";
+    if (!why.empty()) {
+        r.fault = true;
+        why.resize(why.size() - 2);
+    }
+    const double n = std::max(1, a.plans);
+    r.win = wins / n;
+    r.three = three / n;
+    std::string unsteered = hands.won ? "won" : hands.ended ? "lost" : "rolling";
+    unsteered += " " + Seconds(hands.time);
+    std::printf("| %s | %d | %s %s | %d | %.1f | %.1f%% | %.1f%% | %d / %d / %d | %s | %s | %s | %s |\n",
+                biome.c_str(), level + 1, pilot.won ? "won" : pilot.ended ? "lost" : "rolling",
+                Seconds(pilot.time).c_str(), pilot.stars, pilot.distance, 100.0 * wins / n, 100.0 * three / n,
+                pilot.coins / worth, boldest, coinsAll, unsteered.c_str(),
+                Seconds(hands.trapped).c_str(), Seconds(trappedRandom).c_str(), why.empty() ? "" : why.c_str());
+    std::fflush(stdout);
+    return r;
+}
+
+// Plays the level in a copy of this process, so every level starts from the
+// game as it was loaded: what one level leaves behind (the physics world's
+// broadphase, pools, the random generator) never moves the next one's shares,
+// and a level played alone (--only) gives the row it has in the whole table.
+LevelResult PlayIsolated(Game& world, const Args& a, const std::string& biome, int level) {
+    LevelResult r;
+    std::fflush(stdout);
+    int p[2];
+    if (pipe(p) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        const LevelResult mine = PlayLevel(world, a, biome, level);
+        const ssize_t n = write(p[1], &mine, sizeof mine);
+        _exit(n == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
+    }
+    close(p[1]);
+    if (pid < 0) {
+        close(p[0]);
+        return r;
+    }
+    LevelResult got;
+    size_t have = 0;
+    auto* bytes = reinterpret_cast<char*>(&got);
+    while (have < sizeof got) {
+        const ssize_t n = read(p[0], bytes + have, sizeof got - have);
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
+    }
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return have == sizeof got ? got : r;
 }
 }  // namespace
 
@@ -170,10 +302,12 @@ int main(int argc, char** argv) {
     }
     if (!Parse(argc, argv, a)) return 2;
     if (a.worlds.empty())
-        for (const World& w : Worlds::All()) a.worlds.push_back(w.name);
+        for (const World& w : Worlds::All())
+            if (a.only.empty() || std::any_of(a.only.begin(), a.only.end(), [&](const auto& o) { return o.first == w.name; }))
+                a.worlds.push_back(w.name);
     Game world(a);
-    std::printf("| World | Level | Pilot | Stars | Distance | Random wins | Random 3 stars | Unsteered | Trapped unsteered | Trapped random (max) | Faults |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| World | Level | Pilot | Stars | Distance | Random wins | Random 3 stars | Coins: pilot / boldest win / all | Unsteered | Trapped unsteered | Trapped random (max) | Faults |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     int faults = 0;
     struct Shares {
@@ -186,76 +320,50 @@ int main(int argc, char** argv) {
         curve.push_back(Shares{biome, {}, {}});
         for (int level = 0; level < 9; ++level) {
             if (a.level && level != a.level - 1) continue;
-            if (!world.Start(biome, level)) {
-                std::printf("| %s | %d | cannot start | | | | | | | | cannot start |\n", biome.c_str(), level + 1);
+            if (!a.only.empty() && std::none_of(a.only.begin(), a.only.end(), [&](const auto& o) {
+                    return o.first == biome && o.second == level + 1;
+                }))
+                continue;
+            const LevelResult r = PlayIsolated(world, a, biome, level);
+            if (!r.started) {
+                std::printf("| %s | %d | cannot start | | | | | | | | | cannot start |\n", biome.c_str(), level + 1);
                 ++faults;
                 continue;
             }
-            Scene& scene = world.GetScene();
-            Steering finger;
-            // Every try from the same moment: the first frame of play.
-            uint64_t rng = (static_cast<uint64_t>(a.seed) << 16) ^ static_cast<uint64_t>(Worlds::IndexOf(biome) * 9 + level);
-            std::vector<Pilot::Plan> plans{Pilot::Plan{}};
-            for (int i = 0; i < a.plans; ++i) plans.push_back(Pilot::RandomPlan(rng));
-            const auto tries = Pilot::TryAll(scene, world.Loop(), finger, plans, a.jobs);
-            const RunOutcome& hands = tries.front();
-            int wins = 0, three = 0;
-            float trappedRandom = 0;
-            for (size_t i = 1; i < tries.size(); ++i) {
-                wins += tries[i].won;
-                three += tries[i].won && tries[i].stars == 3;
-                trappedRandom = std::max(trappedRandom, tries[i].trapped);
-            }
-            const Pilot::Plan plan = Pilot::Search(scene, world.Loop(), finger, a.seed, a.jobs);
-            // The pilot's own run, for real in this world.
-            const RunOutcome pilot = Pilot::Play(scene, world.Loop(), finger, plan);
-            finger.Release();
-            world.Frames(90);  // the end-of-run routine and its panel
-
-            std::string why;
-            if (!pilot.won) why += "pilot loses; ";
-            else if (pilot.stars < 2) why += "pilot under 2 stars; ";
-            if (hands.won && level != 0) why += "won unsteered; ";
-            if (hands.trapped > kTrapLimit) why += "unsteered ball trapped; ";
-            if (!why.empty()) {
-                ++faults;
-                why.resize(why.size() - 2);
-            }
-            const double n = std::max(1, a.plans);
-            curve.back().win[level] = wins / n;
-            curve.back().three[level] = three / n;
+            faults += r.fault;
+            curve.back().win[level] = r.win;
+            curve.back().three[level] = r.three;
             curve.back().seen[level] = true;
-            std::string unsteered = hands.won ? "won" : hands.ended ? "lost" : "rolling";
-            unsteered += " " + Seconds(hands.time);
-            std::printf("| %s | %d | %s %s | %d | %.1f | %.0f%% | %.0f%% | %s | %s | %s | %s |\n", biome.c_str(),
-                        level + 1, pilot.won ? "won" : pilot.ended ? "lost" : "rolling", Seconds(pilot.time).c_str(),
-                        pilot.stars, pilot.distance, 100.0 * wins / n, 100.0 * three / n, unsteered.c_str(),
-                        Seconds(hands.trapped).c_str(), Seconds(trappedRandom).c_str(), why.empty() ? "" : why.c_str());
-            std::fflush(stdout);
         }
     }
-    // The difficulty curve, reported (not a rule: random shares are noisy).
+    // The difficulty curve: within a world each level is won by fewer random
+    // plans than the one before, each world's level by fewer than the same
+    // level of the world before it, and three stars on levels 7-9 by under 10%.
+    // With a fixed seed and plan count the shares are exact, so it can be a
+    // rule (--curve); with a few plans they are only noise.
     std::printf("\nCurve (shares of random plans that win):\n");
-    int rises = 0;
+    int steps = 0;
     for (size_t w = 0; w < curve.size(); ++w)
         for (int l = 0; l < 9; ++l) {
             const Shares& c = curve[w];
             if (!c.seen[l]) continue;
-            if (l > 0 && c.seen[l - 1] && c.win[l] > c.win[l - 1]) {
-                std::printf("- %s %d is won more often than %s %d (%.0f%% against %.0f%%)\n", c.world.c_str(), l + 1,
-                            c.world.c_str(), l, 100 * c.win[l], 100 * c.win[l - 1]);
-                ++rises;
+            if (l > 0 && c.seen[l - 1] && c.win[l] >= c.win[l - 1]) {
+                std::printf("- %s %d is won as often as %s %d or more (%.1f%% against %.1f%%)\n", c.world.c_str(),
+                            l + 1, c.world.c_str(), l, 100 * c.win[l], 100 * c.win[l - 1]);
+                ++steps;
             }
-            if (w > 0 && curve[w - 1].seen[l] && c.win[l] > curve[w - 1].win[l]) {
-                std::printf("- %s %d is won more often than %s %d (%.0f%% against %.0f%%)\n", c.world.c_str(), l + 1,
-                            curve[w - 1].world.c_str(), l + 1, 100 * c.win[l], 100 * curve[w - 1].win[l]);
-                ++rises;
+            if (w > 0 && curve[w - 1].seen[l] && c.win[l] >= curve[w - 1].win[l]) {
+                std::printf("- %s %d is won as often as %s %d or more (%.1f%% against %.1f%%)\n", c.world.c_str(),
+                            l + 1, curve[w - 1].world.c_str(), l + 1, 100 * c.win[l], 100 * curve[w - 1].win[l]);
+                ++steps;
             }
-            if (l >= 6 && c.three[l] >= 0.1)
-                std::printf("- %s %d: three stars by %.0f%% of random plans, not under 10%%\n", c.world.c_str(), l + 1,
+            if (l >= 6 && c.three[l] >= 0.1) {
+                std::printf("- %s %d: three stars by %.1f%% of random plans, not under 10%%\n", c.world.c_str(), l + 1,
                             100 * c.three[l]);
+                ++steps;
+            }
         }
-    std::printf("%d step(s) where the share does not fall.\n", rises);
+    std::printf("%d curve step(s) fail%s.\n", steps, a.curve ? "" : " (reported only; --curve makes them faults)");
     std::printf("\n%d level(s) break a rule.\n", faults);
-    return faults ? 1 : 0;
+    return faults || (a.curve && steps) ? 1 : 0;
 }

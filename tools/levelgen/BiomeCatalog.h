@@ -38,6 +38,11 @@ struct BiomeStyle {
     // Another throw of the dice for a level whose layout levelcheck faults
     // (won unsteered, a ball held bouncing): level n uses reroll[n - 1].
     std::array<int, 9> reroll{};
+    // How hard level n is made, hardness[n - 1] (0 keeps the base layout): the
+    // hole farther to the side, fuller gates with more traps among them.
+    // tools/leveltune picks these so the share of random thumbs that win
+    // falls along the levels and the worlds (docs/levels.md).
+    std::array<double, 9> hardness{};
 };
 
 class BiomeCatalog {

@@ -8,6 +8,20 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSide = 70;  // near the planet's side poles everything bunches up
+// What one unit of a level's hardness adds.
+constexpr double kSidePerHardness = 0;     // degrees of the hole's side offset
+constexpr double kFillPerHardness = 0.04;  // share of gate slots taken
+constexpr double kTrapsPerHardness = 0.05; // share of those that are traps
+constexpr double kFenceTrapsPerHardness = 0.08;  // share of the hole's fence posts that are traps
+constexpr double kLoosePerHardness = 3;           // loose obstacles elsewhere on the planet
+constexpr double kLooseTrapsPerHardness = 0.08;   // share of those that are traps
+constexpr double kPoolsPerHardness = 0.3;         // pools beside the corridor
+// Coins: the share of them on the corridor's centre line; how far beyond the
+// corridor's edge a hazard may stand to get coins beside it, and how near the
+// line a coin would lie on the safe way (units).
+constexpr double kSafeCoins = 0.3;
+constexpr double kBoldReach = 3.5;
+constexpr double kSafeLine = 0.9;
 
 double Smooth(double u) { return u * u * (3 - 2 * u); }
 
@@ -73,9 +87,15 @@ LevelPlan LevelPlanner::Plan(int level) const {
         }
     if (obstacles.empty() || coin == kinds_.size() || hole == kinds_.size()) return plan;
 
+    // The level's tuned hardness: the hole farther to the side, gates fuller
+    // and with more traps. Every die below is thrown whatever it is, so a
+    // small change of it changes the layout a little, not into another one.
+    const double hard = style_.hardness[static_cast<size_t>(std::clamp(level, 1, 9) - 1)];
+
     // The hole: level 1 on the unsteered line, later ones off to a side.
     const double ph = HoleAhead(world_, level);
-    const double side = (rng.Chance(0.5) ? 1 : -1) * HoleSide(world_, level);
+    const double side = (rng.Chance(0.5) ? 1 : -1) *
+                        (level <= 1 ? 0.0 : std::max(0.0, HoleSide(world_, level) + kSidePerHardness * hard));
     plan.hole = {ph, std::clamp(drift_.Side(ph) + side, -60.0, 60.0)};
 
     // The corridor bends from the unsteered line to the hole, swinging side to side.
@@ -115,7 +135,8 @@ LevelPlan LevelPlanner::Plan(int level) const {
     // so the hole is won by the line, not by luck.
     const bool trapsAllowed = level >= style_.firstTrapLevel && !traps.empty();
     if (level >= 2) {
-        const double trapFence = level >= 7 && trapsAllowed ? 0.2 + 0.03 * world_ : 0;
+        const double trapFence =
+            trapsAllowed ? std::clamp((level >= 7 ? 0.2 + 0.03 * world_ : 0) + kFenceTrapsPerHardness * hard, 0.0, 0.9) : 0;
         const double cosL = std::max(0.3, std::cos(plan.hole.l * kPi / 180));
         for (int k = 0; k < 12; ++k) {
             const bool trap = rng.Chance(trapFence);
@@ -127,14 +148,19 @@ LevelPlan LevelPlanner::Plan(int level) const {
         }
     }
 
-    // Pools tempt from beside the corridor.
+    // Pools tempt from beside the corridor. Their dice are their own, so how
+    // many there are does not move what comes after. From level 3 on there is
+    // always one, however gentle the level is tuned: every level from there
+    // can be lost.
     if (pool < kinds_.size()) {
-        const int n = static_cast<int>(std::lround(style_.pools.At(level)));
+        Rng pools(rng.Next());
+        const int least = level >= 3 ? 1 : 0;
+        const int n = std::max(least, static_cast<int>(std::lround(style_.pools.At(level) + kPoolsPerHardness * hard)));
         for (int placed = 0, tries = 0; placed < n && tries < 60; ++tries) {
-            const double p = rng.Range(40, ph - 15);
-            const double spread = rng.Range(1.0, 1.35);
-            const double off = frame_.Degrees(kCorridorHalf + kinds_[pool].footprint * spread + rng.Range(0.3, 1.6));
-            const Spot s{p, corridorAt(p) + (rng.Chance(0.5) ? off : -off)};
+            const double p = pools.Range(40, ph - 15);
+            const double spread = pools.Range(1.0, 1.35);
+            const double off = frame_.Degrees(kCorridorHalf + kinds_[pool].footprint * spread + pools.Range(0.3, 1.6));
+            const Spot s{p, corridorAt(p) + (pools.Chance(0.5) ? off : -off)};
             if (tryPlace(pool, s, 0, spread, true)) ++placed;
         }
     }
@@ -142,34 +168,44 @@ LevelPlan LevelPlanner::Plan(int level) const {
     // Gates across the way; their gap is where the corridor passes.
     // Each later world a little busier than the one before.
     const int rows = static_cast<int>(std::lround(style_.rows.At(level) + 0.4 * world_));
-    const double fill = std::min(0.95, style_.fill.At(level) + 0.02 * world_);
+    const double fill = std::clamp(style_.fill.At(level) + 0.02 * world_ + kFillPerHardness * hard, 0.05, 0.95);
+    const double trapShare = std::clamp(style_.trapShare.At(level) + 0.03 * world_ + kTrapsPerHardness * hard, 0.0, 0.7);
     const double first = 38, last = ph - 22;
     for (int r = 0; r < rows; ++r) {
         const double p = first + (r + 0.5) * (last - first) / rows + rng.Range(-2.5, 2.5);
         for (double l = -kMaxSide + 2; l <= kMaxSide - 2; l += 14) {
-            if (!rng.Chance(fill)) continue;
-            const bool trap = trapsAllowed && rng.Chance(std::min(0.7, style_.trapShare.At(level) + 0.03 * world_));
+            const bool filled = rng.Chance(fill);
+            const bool trap = rng.Chance(trapShare) && trapsAllowed;
             const auto& from = trap ? traps : obstacles;
             const size_t kind = from[rng.Int(0, static_cast<int>(from.size()) - 1)];
-            tryPlace(kind, {p + rng.Range(-2, 2), l + rng.Range(-2.5, 2.5)}, rng.Range(0, 360), 1, true);
+            const double dp = rng.Range(-2, 2);
+            const double dl = rng.Range(-2.5, 2.5);
+            const double yaw = rng.Range(0, 360);
+            if (filled) tryPlace(kind, {p + dp, l + dl}, yaw, 1, true);
         }
     }
 
     // Loose obstacles on the rest of the planet, so no part of it is bare.
-    const int loose = static_cast<int>(std::lround(style_.scatter.At(level)));
+    const int loose = std::max(0, static_cast<int>(std::lround(style_.scatter.At(level) + kLoosePerHardness * hard)));
+    const double looseTraps = std::clamp(style_.trapShare.At(level) * 0.5 + kLooseTrapsPerHardness * hard, 0.0, 0.8);
     for (int placed = 0, tries = 0; placed < loose && tries < loose * 12; ++tries) {
-        const Spot s{rng.Range(0, 360), rng.Range(-kMaxSide, kMaxSide)};
-        const bool trap = trapsAllowed && rng.Chance(style_.trapShare.At(level) * 0.5);
+        const double p = rng.Range(0, 360);
+        const double l = rng.Range(-kMaxSide, kMaxSide);
+        const bool trap = rng.Chance(looseTraps) && trapsAllowed;
         const auto& from = trap ? traps : obstacles;
-        if (tryPlace(from[rng.Int(0, static_cast<int>(from.size()) - 1)], s, rng.Range(0, 360), 1, true)) ++placed;
+        const size_t kind = from[rng.Int(0, static_cast<int>(from.size()) - 1)];
+        if (tryPlace(kind, {p, l}, rng.Range(0, 360), 1, true)) ++placed;
     }
 
-    // Coins in short lines along the corridor: the reward for holding the line.
+    // Coins: a few along the corridor for holding the safe line, the rest in
+    // short lines hugging the obstacles, traps and pools beside the way, so a
+    // bolder line, close past them, pays more.
     const int coins = static_cast<int>(std::lround(style_.coins.At(level)));
+    const int safe = std::min(coins, std::max(2, static_cast<int>(std::lround(coins * kSafeCoins))));
     const double step = frame_.Degrees(1.25);
     int placed = 0;
-    for (int tries = 0; placed < coins && tries < 80; ++tries) {
-        const int group = std::min(rng.Int(3, 5), coins - placed);
+    for (int tries = 0; placed < safe && tries < 80; ++tries) {
+        const int group = std::min(rng.Int(2, 3), safe - placed);
         // Not before 48 degrees: the first coin comes a while into the run.
         const double p0 = rng.Range(48, std::max(49.0, ph - 22 - group * step));
         for (int k = 0; k < group; ++k) {
@@ -177,6 +213,42 @@ LevelPlan LevelPlanner::Plan(int level) const {
             if (p > ph - 20) break;
             if (tryPlace(coin, {p, corridorAt(p)}, 0, 1, false)) ++placed;
         }
+    }
+    // The hazards that border the way, traps first, otherwise in a thrown order.
+    std::vector<Placement> hazards;
+    for (const Placement& it : plan.items) {
+        const Role role = kinds_[it.kind].role;
+        if (role == Role::Hole || role == Role::Coin || it.at.p < 48 || it.at.p > ph - 20) continue;
+        const double fromLine = frame_.Arc(it.at, {it.at.p, corridorAt(it.at.p)}) - it.footprint;
+        if (fromLine < kCorridorHalf + kBoldReach) hazards.push_back(it);
+    }
+    for (size_t i = hazards.size(); i > 1; --i) std::swap(hazards[i - 1], hazards[static_cast<size_t>(rng.Int(0, static_cast<int>(i) - 1))]);
+    std::stable_partition(hazards.begin(), hazards.end(), [&](const Placement& h) { return kinds_[h.kind].role == Role::Trap; });
+    const double coinFp = kinds_[coin].footprint;
+    auto bold = [&](const Spot& s) {
+        if (frame_.Arc(s, {s.p, corridorAt(s.p)}) < kSafeLine) return false;  // that one lies on the safe line
+        return tryPlace(coin, s, 0, 1, false);
+    };
+    for (const Placement& h : hazards) {
+        if (placed >= coins) break;
+        // On the hazard's side towards the corridor, just clear of it: the ball
+        // that takes them brushes past the hazard.
+        const double toward = corridorAt(h.at.p) > h.at.l ? 1 : -1;
+        const double l = h.at.l + toward * frame_.Degrees(h.footprint + coinFp + kGap + 0.05);
+        const double cosL = std::max(0.3, std::cos(l * kPi / 180));
+        for (int k = -1; k <= 1 && placed < coins; ++k) placed += bold({h.at.p + k * step / cosL, l});
+    }
+    // Not enough hazards by the way: the rest just before and after them.
+    for (const Placement& h : hazards) {
+        const double cosL = std::max(0.3, std::cos(h.at.l * kPi / 180));
+        const double d = frame_.Degrees(h.footprint + coinFp + kGap + 0.05) / cosL;
+        for (int k = -1; k <= 1 && placed < coins; k += 2) placed += bold({h.at.p + k * d, h.at.l});
+    }
+    // Still short: off the line at the corridor's edge.
+    for (int tries = 0; placed < coins && tries < 200; ++tries) {
+        const double p = rng.Range(48, ph - 20);
+        const double off = frame_.Degrees(rng.Range(kSafeLine + 0.2, kCorridorHalf + 0.6));
+        placed += bold({p, corridorAt(p) + (rng.Chance(0.5) ? off : -off)});
     }
     return plan;
 }

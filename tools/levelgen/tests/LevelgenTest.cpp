@@ -18,6 +18,7 @@
 #include "LevelChecker.h"
 #include "LevelPlanner.h"
 #include "LevelWriter.h"
+#include "ObjectLibrary.h"
 #include "SurfaceFrame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -127,7 +128,11 @@ TEST_F(Generated, DifficultyRisesThroughEachBiome) {
         const LevelReport first = LevelChecker::Check(Dir(), b.name, 1), last = LevelChecker::Check(Dir(), b.name, 9);
         EXPECT_EQ(first.traps, 0) << "a first level should teach, not kill";
         EXPECT_GT(last.traps, 0);
-        EXPECT_GT(last.obstacles + last.traps + last.water, 2 * (first.obstacles + first.traps + first.water));
+        // Busier, but not by a fixed factor: a first level tuned harder gets
+        // loose obstacles away from its line (levelcheck's curve holds the
+        // difficulty itself).
+        EXPECT_GT(last.obstacles + last.traps + last.water, first.obstacles + first.traps + first.water);
+        EXPECT_GT(last.traps + last.water, 2 * (first.traps + first.water));
         EXPECT_GT(last.coins, first.coins);
         // Early holes lie within three-star reach (30 units at 3 a second,
         // 20 degrees a second); the last ones farther along the roll, but
@@ -137,6 +142,81 @@ TEST_F(Generated, DifficultyRisesThroughEachBiome) {
         EXPECT_LE(last.hole.p, 180.5);
         for (int n = 2; n <= 9; ++n)
             EXPECT_GE(LevelChecker::Check(Dir(), b.name, n).hole.p, LevelChecker::Check(Dir(), b.name, n - 1).hole.p);
+    }
+}
+
+// The planner of one biome, with the kinds levelgen would write for it.
+struct BiomePlanner {
+    explicit BiomePlanner(const BiomeStyle& s, const std::string& dir)
+        : style(s), out(dir), frame(LevelWriter::kRadius), drift(Generator::kForwardRate, Generator::kYawRate) {
+        kinds = ObjectLibrary::WriteBiome(style, out);
+        const std::vector<Kind> common = ObjectLibrary::WriteCommon(out);
+        kinds.insert(kinds.end(), common.begin(), common.end());
+    }
+    LevelPlan Plan(int level) const { return LevelPlanner(style, kinds, frame, drift).Plan(level); }
+    int Count(const LevelPlan& plan, Role role) const {
+        return static_cast<int>(std::count_if(plan.items.begin(), plan.items.end(),
+                                              [&](const Placement& p) { return kinds[p.kind].role == role; }));
+    }
+    BiomeStyle style;
+    ContentWriter out;
+    SurfaceFrame frame;
+    DriftPath drift;
+    std::vector<Kind> kinds;
+};
+
+// A level's hardness is its own knob: raised, that level holds more of what
+// ends a run (loose and fenced traps), and no other level of the biome moves.
+TEST_F(Generated, HardnessMakesItsLevelDeadlierAndLeavesTheOthers) {
+    for (const auto& b : BiomeCatalog::All()) {
+        SCOPED_TRACE(b.name);
+        BiomeStyle easy = b, hard = b;
+        easy.hardness[5] = -3, hard.hardness[5] = 6;  // level 6
+        const BiomePlanner e(easy, (*dir_ / "knob").string()), h(hard, (*dir_ / "knob").string());
+        const LevelPlan pe = e.Plan(6), ph = h.Plan(6);
+        EXPECT_GT(h.Count(ph, Role::Trap), e.Count(pe, Role::Trap) + 3);
+        EXPECT_GE(h.Count(ph, Role::Obstacle) + h.Count(ph, Role::Trap), e.Count(pe, Role::Obstacle) + e.Count(pe, Role::Trap));
+        EXPECT_NEAR(ph.hole.p, pe.hole.p, 1e-9) << "the hole keeps its own spot";
+        for (int n : {5, 7}) {
+            const LevelPlan a = e.Plan(n), c = h.Plan(n);
+            ASSERT_EQ(a.items.size(), c.items.size()) << n;
+            for (size_t i = 0; i < a.items.size(); ++i) EXPECT_EQ(a.items[i].at.l, c.items[i].at.l) << n;
+        }
+    }
+}
+
+// Coins reward risk: a few lie on the corridor's centre line (the safe way),
+// most off it, and most of those within a ball width of an obstacle, trap or
+// pool beside the way, so the line that takes them brushes past what bounces
+// or ends a run.
+TEST_F(Generated, MostCoinsLieOffTheSafeLineBesideHazards) {
+    for (const auto& b : BiomeCatalog::All()) {
+        SCOPED_TRACE(b.name);
+        const BiomePlanner bp(b, (*dir_ / "coins").string());
+        int offLine = 0, beside = 0;
+        for (int n = 1; n <= 9; ++n) {
+            const LevelPlan plan = bp.Plan(n);
+            int safe = 0, all = 0;
+            for (const Placement& c : plan.items) {
+                if (bp.kinds[c.kind].role != Role::Coin) continue;
+                ++all;
+                const Spot& line = plan.corridor[static_cast<size_t>(std::lround(c.at.p))];
+                if (bp.frame.Arc(c.at, {c.at.p, line.l}) < 0.9) {
+                    ++safe;
+                    continue;
+                }
+                ++offLine;
+                beside += std::any_of(plan.items.begin(), plan.items.end(), [&](const Placement& o) {
+                    const Role r = bp.kinds[o.kind].role;
+                    return (r == Role::Obstacle || r == Role::Trap || r == Role::Water) &&
+                           bp.frame.Arc(c.at, o.at) - o.footprint - c.footprint < 1.0;
+                });
+            }
+            EXPECT_EQ(all, static_cast<int>(std::lround(b.coins.At(n)))) << n;
+            EXPECT_GE(safe, 2) << n;
+            EXPECT_LT(2 * safe, all) << n << ": most coins lie off the safe line";
+        }
+        EXPECT_GT(2 * beside, offLine) << "most of those beside a hazard";
     }
 }
 
@@ -230,7 +310,7 @@ TEST_F(Generated, CheckerCatchesBrokenLevels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json planet = Level(c.biome, c.biome == std::string("Earth") ? 3 : 5);
+        json planet = Level(c.biome, c.biome == std::string("Earth") ? 3 : 6);
         c.edit(planet);
         const LevelReport r = CheckEdited(c.biome, planet);
         EXPECT_NE(Joined(r.problems).find(c.expect), std::string::npos) << Joined(r.problems);
