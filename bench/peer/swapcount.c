@@ -2,8 +2,10 @@
  * window) to see every program the same way: it counts presented frames and
  * notes the time of the first. At exit it appends one line to the file named
  * by GT_SWAP_LOG: "frames first_frame_seconds cpu_seconds peak_kb
- * warm_frames warm_cpu_seconds", the last two counting only the frames after
- * the first GT_WARM_FRAMES (default 30), so start-up is left out of them.
+ * warm_frames warm_cpu_seconds warm_peak_kb", the last three counting only the
+ * frames after the first GT_WARM_FRAMES (default 30), so start-up is left out
+ * of them (warm_peak_kb: the peak memory when those frames began), and
+ * "mark_peak_kb", the peak memory at frame GT_MARK_FRAME (default: the same).
  * With GT_EXIT_AFTER_FIRST_FRAME=1 the program ends right after its first
  * presented frame, which measures start-up to the first picture. */
 #define _GNU_SOURCE
@@ -18,6 +20,8 @@
 static long frames;
 static long warmAt = -1;
 static double warmCpu;
+static long warmPeakKb;
+static long markPeakKb = -1;
 static double first = -1;
 static double startSeconds;  /* process start, seconds since boot */
 
@@ -68,8 +72,9 @@ static void Report(void) {
     const double cpu = Cpu(&peak);
     FILE* f = fopen(path, "a");
     if (!f) return;
-    fprintf(f, "%ld %.4f %.4f %ld %ld %.4f\n", frames, first, cpu, peak, warmAt < 0 ? 0 : frames - warmAt,
-            warmAt < 0 ? 0.0 : cpu - warmCpu);
+    const long warmPeak = warmAt < 0 ? peak : warmPeakKb;
+    fprintf(f, "%ld %.4f %.4f %ld %ld %.4f %ld %ld\n", frames, first, cpu, peak, warmAt < 0 ? 0 : frames - warmAt,
+            warmAt < 0 ? 0.0 : cpu - warmCpu, warmPeak, markPeakKb < 0 ? warmPeak : markPeakKb);
     fclose(f);
 }
 
@@ -88,8 +93,10 @@ static void Presented(void) {
     const char* warm = getenv("GT_WARM_FRAMES");
     if (frames == (warm ? atol(warm) : 30)) {
         warmAt = frames;
-        warmCpu = Cpu(NULL);
+        warmCpu = Cpu(&warmPeakKb);
     }
+    const char* mark = getenv("GT_MARK_FRAME");
+    if (mark && frames == atol(mark)) Cpu(&markPeakKb);
     const char* most = getenv("GT_MAX_FRAMES");
     if (most && frames >= atol(most)) {
         Report();
