@@ -51,8 +51,7 @@ double g_searchStart = 0;
 int PlanStep() { return static_cast<int>(std::floor((Time::Now() - g_planStart) / Pilot::kStep + 1e-6)); }
 
 void Hold(bool on) {
-    if (on && !Pause::Active()) Pause::Enter();
-    if (!on && g_holding && Pause::Active()) Pause::Leave();
+    Pause::Hold(on);
     g_holding = on;
 }
 
@@ -122,11 +121,7 @@ void Autopilot::EndRun() {
 
 bool Autopilot::TakePlan(Scene& scene, const FrameLoop& loop) {
     const PilotJob::State s = g_search.Poll();
-    if (s == PilotJob::State::Running) {
-        // Something let the run go on (Esc resumes a pause): hold it again.
-        Hold(true);
-        return false;
-    }
+    if (s == PilotJob::State::Running) return false;
     if (s == PilotJob::State::Done && Time::FrameCount() != g_heldAt) {
         // The run moved on meanwhile: the plan is for a world gone by.
         StartPlanning(scene, loop);
@@ -189,12 +184,11 @@ bool Autopilot::PlanFails(Scene& scene, const FrameLoop& loop) {
 }
 
 void Autopilot::Steer(Scene& scene, const FrameLoop& loop) {
-    if (g_holding) {
-        if (!TakePlan(scene, loop)) return;
-    } else if (Pause::Active()) {
-        // Paused by the player: the run stands still, and so does the plan.
-        return;
-    } else if (!g_planned || (!g_unsteered && PlanFails(scene, loop))) {
+    if (g_holding && !TakePlan(scene, loop)) return;
+    // Paused by the player (over the planning too): the run stands still, and
+    // so does the plan; no finger of the pilot's reaches the pause panel.
+    if (Pause::Active()) return;
+    if (!g_planned || (!g_unsteered && PlanFails(scene, loop))) {
         StartPlanning(scene, loop);
         if (!TakePlan(scene, loop)) return;
     }

@@ -122,10 +122,11 @@ void PlanetLoader::ResetPlanet() {
     }
     Transform& h = (*holder)->GetTransform();
     glm::quat rot(1, 0, 0, 0);
-    const auto& node = t.Desc()->node;
+    const auto desc = t.Desc();
+    const auto& node = desc->node;
     if (node.contains("rotation")) {
         LoadContext ctx;
-        ctx.file = t.Desc()->file;
+        ctx.file = desc->file;
         Codec<glm::quat>::Read(node["rotation"], rot, ctx);
     }
     SceneObject* copy = GetScene().Instantiate(t, h.Position(), rot);

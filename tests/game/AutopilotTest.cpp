@@ -1,6 +1,6 @@
 // --autoplay as it plays in a window, driven here frame by frame: the run
-// waits for the plan while frames go on, the plan then wins as planned, a
-// world's last level leads on to the next world, a search that never
+// waits for the plan while frames go on, the plan then wins as planned, the
+// player can pause over the planning, a world's last level leads on to the next world, a search that never
 // answers is stopped and the run plays on, and no copy outlives its job.
 #include <gtest/gtest.h>
 
@@ -96,6 +96,39 @@ TEST_F(AutopilotTest, InAWindowTheRunWaitsForThePlanWhileFramesGoOnAndIsWon) {
     // The run is over: nothing of its planning is left.
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_TRUE(AllCopiesGone(std::chrono::seconds(2)));
+}
+
+TEST_F(AutopilotTest, ThePlayerCanPauseWhileThePilotPlansAndTheRunWaitsForResume) {
+    Autopilot::PlanBeside(true);
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    bool held = false;
+    while (!(held = Frame()) && Clock::now() < until) {
+    }
+    ASSERT_TRUE(held) << "the run was never held for its plan";
+    auto escape = [&] {
+        Input::PressKey(Key::Escape);
+        Frame();
+        Input::ReleaseKey(Key::Escape);
+        Frame();
+    };
+    auto panelUp = [&] {
+        SceneObject* p = scene->Find("Paused");
+        return p && p->ActiveInHierarchy();
+    };
+    escape();
+    EXPECT_TRUE(Pause::Active());
+    EXPECT_TRUE(panelUp());
+    // The plan comes in; the run still waits for the player.
+    const double at = Time::Now();
+    while (!Logged("pilot: Earth 1 planned in") && Clock::now() < until) Frame();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Time::Now(), at);
+    EXPECT_TRUE(panelUp());
+    escape();
+    EXPECT_FALSE(panelUp());
+    while (Prefs::GetInt(PrefKeys::WinCount) < 1 && Clock::now() < until) Frame();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 1);
+    EXPECT_EQ(Count("pilot: Earth 1 planned in"), 1) << "the pause cost the plan";
 }
 
 TEST_F(AutopilotTest, AfterAWorldsLastLevelItBuysTheNextWorldAndPlaysItsFirstLevel) {

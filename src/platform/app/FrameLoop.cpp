@@ -27,7 +27,7 @@ void ForwardAsks() {
 FrameTiming FrameLoop::Step(Scene& scene, float dt, const std::function<void()>& render) {
     Input::BeginFrame();
     ForwardAsks();
-    if (Pause::Active()) return PausedStep(scene, render);
+    if (Pause::Active() || Pause::Held()) return PausedStep(scene, render);
     FrameStages stages;
     stages.begin = [&scene] {
         // Advertisement results arrive here, on the main thread, a frame after they happen.

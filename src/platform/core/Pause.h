@@ -16,9 +16,15 @@ enum class PauseAsk {
 
 class Pause {
 public:
+    // The player's pause.
     static bool Active() { return active_; }
     static void Enter() { active_ = true; }
     static void Leave() { active_ = false; }
+    // A stop that is not the player's (the pilot planning): the frame loop
+    // stands still as in a pause, and the asks are answered as while playing,
+    // so the player can still pause over it.
+    static bool Held() { return held_; }
+    static void Hold(bool on) { held_ = on; }
 
     using Handler = std::function<void(PauseAsk)>;
     static void SetHandler(Handler h) { handler_ = std::move(h); }
@@ -27,10 +33,12 @@ public:
     }
     static void Reset() {
         active_ = false;
+        held_ = false;
         handler_ = nullptr;
     }
 
 private:
     static inline bool active_ = false;
+    static inline bool held_ = false;
     static inline Handler handler_;
 };

@@ -16,12 +16,15 @@ std::string ReadWhole(const std::string& path, bool* ok) {
     return ss.str();
 }
 
-std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& what) {
+std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& what,
+                                                std::string* textOut = nullptr) {
     bool ok = false;
     std::string text = ReadWhole(path, &ok);
     if (!ok) throw ContentError(path + ": cannot read " + what);
     try {
-        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        if (textOut) *textOut = std::move(text);
+        return doc;
     } catch (const nlohmann::json::exception& e) {
         throw ContentError(path + ": not valid JSON: " + e.what());
     }
@@ -88,9 +91,10 @@ void SceneLoader::LoadDoc(const std::shared_ptr<const nlohmann::json>& docPtr, c
 Template SceneLoader::ReadTemplate(const std::string& name) {
     if (!SafeName(name)) throw ContentError("template name '" + name + "' is not a plain relative path");
     const std::string path = scene_.templatesDir_ + "/" + name + ".json";
-    auto doc = ParseFile(path, "template");
+    std::string text;
+    auto doc = ParseFile(path, "template", &text);
     if (!doc->is_object()) throw ContentError(path + ": a template is one object");
-    return Template(std::make_shared<ObjectDesc>(doc, *doc, path));
+    return Template::FromFile(path, std::move(text), std::make_shared<ObjectDesc>(doc, *doc, path));
 }
 
 SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
@@ -133,7 +137,8 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         const auto& pj = nodeIn["prefab"];
         if (!pj.is_string()) ctx.Fail("\"prefab\" must be a template name");
         Template t = scene_.LoadTemplate(pj.get<std::string>());
-        auto merged = std::make_shared<nlohmann::json>(t.Desc()->node);
+        const auto base = t.Desc();
+        auto merged = std::make_shared<nlohmann::json>(base->node);
         for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
             if (it.key() != "prefab" && it.key() != "id") (*merged)[it.key()] = it.value();
         // The copy's own references resolve inside it. A copy the scene file
@@ -144,19 +149,19 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         const bool placeholder = deferring_ && scene_.deferInactiveCopies_ && merged->contains("active") &&
                                  (*merged)["active"].is_boolean() && !(*merged)["active"].get<bool>();
         shell_ = placeholder;
-        SceneObject* o = Build(merged, *merged, t.Desc()->file, parent, inner, fixups, parentPath);
+        SceneObject* o = Build(merged, *merged, base->file, parent, inner, fixups, parentPath);
         inner.root = o;
         if (placeholder && o && o->unbuilt_) {
             // Until it is built (or copied), a placeholder holds the template
             // and its own few overrides, not a merged copy of the whole planet.
-            auto base = t.Desc();
             auto overrides = std::make_shared<nlohmann::json>(nlohmann::json::object());
             for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
                 if (it.key() != "prefab" && it.key() != "id") (*overrides)[it.key()] = it.value();
-            o->SetDescMaker([base, overrides] {
-                auto full = std::make_shared<nlohmann::json>(base->node);
+            o->SetDescMaker([t, overrides] {
+                const auto from = t.Desc();
+                auto full = std::make_shared<nlohmann::json>(from->node);
                 for (auto it = overrides->begin(); it != overrides->end(); ++it) (*full)[it.key()] = it.value();
-                return std::make_shared<const ObjectDesc>(full, *full, base->file);
+                return std::make_shared<const ObjectDesc>(full, *full, from->file);
             });
         }
         if (nodeIn.contains("id")) {

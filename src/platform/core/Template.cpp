@@ -1,15 +1,45 @@
 #include "platform/core/Template.h"
 
+#include "platform/core/Log.h"
+
+Template Template::FromFile(std::string path, std::string text, std::shared_ptr<const ObjectDesc> parsed) {
+    Template t;
+    auto file = std::make_shared<File>();
+    file->path = std::move(path);
+    file->text = std::move(text);
+    if (parsed) file->parsed = parsed->doc;
+    t.file_ = std::move(file);
+    return t;
+}
+
+std::shared_ptr<const ObjectDesc> Template::Desc() const {
+    if (desc_ || !file_) return desc_;
+    std::shared_ptr<const nlohmann::json> doc = file_->parsed.lock();
+    if (!doc) {
+        try {
+            doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(file_->text));
+        } catch (const nlohmann::json::exception& e) {
+            // The text parsed when it was read; this is only for safety.
+            Log::Error(file_->path + ": not valid JSON: " + e.what());
+            doc = std::make_shared<const nlohmann::json>(nlohmann::json::object());
+        }
+        file_->parsed = doc;
+    }
+    return std::make_shared<const ObjectDesc>(doc, *doc, file_->path);
+}
+
 std::string Template::Name() const {
-    if (!desc_) return "";
-    const auto& n = desc_->node;
+    const auto desc = Desc();
+    if (!desc) return "";
+    const auto& n = desc->node;
     if (n.is_object() && n.contains("name") && n["name"].is_string()) return n["name"].get<std::string>();
     return "";
 }
 
 bool Template::Active() const {
-    if (!desc_) return false;
-    const auto& n = desc_->node;
+    const auto desc = Desc();
+    if (!desc) return false;
+    const auto& n = desc->node;
     if (n.is_object() && n.contains("active") && n["active"].is_boolean()) return n["active"].get<bool>();
     return true;
 }

@@ -39,6 +39,16 @@ void Mesh::SetData(std::shared_ptr<const MeshData> data) {
     data_ = data ? std::move(data) : std::make_shared<MeshData>();
     dirty_ = true;
     vertexBoundsKnown_ = false;
+    uvWithinUnit_ = -1;
+}
+
+bool Mesh::UvWithinUnit() const {
+    if (uvWithinUnit_ < 0) {
+        uvWithinUnit_ = std::all_of(data_->uv0.begin(), data_->uv0.end(), [](const glm::vec2& uv) {
+            return uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f;
+        });
+    }
+    return uvWithinUnit_ == 1;
 }
 
 const MeshBounds& Mesh::VertexBounds() const {

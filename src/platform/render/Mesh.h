@@ -25,6 +25,9 @@ public:
     // renderer culls with, whether or not the data's own bounds are current).
     const MeshBounds& VertexBounds() const;
     uint32_t Id() const { return id_; }
+    // Whether every uv lies within [0, 1], so that a cell of an atlas can be
+    // drawn from a texture of the cell alone (worked out once).
+    bool UvWithinUnit() const;
 
     // GL only: binds the vertex array, uploading first if needed. False without
     // a live context or with nothing to draw.
@@ -45,4 +48,5 @@ private:
     mutable bool dirty_ = true;
     mutable MeshBounds vertexBounds_;
     mutable bool vertexBoundsKnown_ = false;
+    mutable int8_t uvWithinUnit_ = -1;  // -1 until worked out
 };

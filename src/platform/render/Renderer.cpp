@@ -405,7 +405,7 @@ void Renderer::Upload(unsigned buffer, const void* data, size_t bytes, size_t* c
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void Renderer::ApplyMaterial(const Material& m, bool transparent) {
+void Renderer::ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit) {
     const ShaderProgram* p = m.Lit() ? lit_.get() : unlit_.get();
     const MeshUniforms& u = m.Lit() ? g_litU : g_unlitU;
     if (p != boundProgram_) {
@@ -421,11 +421,18 @@ void Renderer::ApplyMaterial(const Material& m, bool transparent) {
     }
     glUniform4fv(u.color, 1, &m.color[0]);
     glm::vec4 st = m.BaseMapTransform();
+    const Texture* base = m.BaseMap();
+    // A material that shows one cell of an atlas page (the ball's skin) draws
+    // from that cell alone: the page never goes up whole.
+    if (base && uvWithinUnit)
+        if (const Texture* cell = base->Region(st.x, st.y, st.z, st.w)) {
+            base = cell;
+            st = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+        }
     glUniform4fv(u.baseST, 1, &st[0]);
     glUniform1f(u.emission, m.emission);
     glUniform1f(u.specular, m.specular);
     glUniform1f(u.shininess, std::max(m.shininess, 1.0f));
-    const Texture* base = m.BaseMap();
     if (base) base->DrawnMinified();  // a surface in the world is seen at every distance
     (base ? base : white_.get())->Bind(0);
     if (m.cull == CullMode::Off) {
@@ -475,6 +482,7 @@ void Renderer::DrawMeshes(const std::vector<Order>& order, bool transparent) {
     for (const Order& o : order) instances_.push_back(items_[o.index].model);
     Upload(instanceBuffer_, instances_.data(), instances_.size() * sizeof(glm::mat4), &instanceCapacity_);
     const Material* current = nullptr;
+    bool currentUnit = false;
     size_t i = 0;
     while (i < order.size()) {
         const MeshItem& item = items_[order[i].index];
@@ -483,9 +491,11 @@ void Renderer::DrawMeshes(const std::vector<Order>& order, bool transparent) {
         while (i + run < order.size() && items_[order[i + run].index].mesh == item.mesh &&
                items_[order[i + run].index].material == item.material)
             ++run;
-        if (item.material != current) {
-            ApplyMaterial(*item.material, transparent);
+        const bool unit = item.mesh->UvWithinUnit();
+        if (item.material != current || unit != currentUnit) {
+            ApplyMaterial(*item.material, transparent, unit);
             current = item.material;
+            currentUnit = unit;
         }
         if (item.mesh->Bind()) {
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -144,7 +144,8 @@ private:
     void DrawMeshes(const std::vector<Order>& order, bool transparent);
     // Drops the items whose vertex box lies wholly outside the view.
     void Cull(std::vector<Order>& order);
-    void ApplyMaterial(const Material& m, bool transparent);
+    // uvWithinUnit: the mesh's uvs stay within [0, 1], so an atlas cell can be drawn from the cell alone.
+    void ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit);
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
                         bool groundAligned);
     void DrawUi();

@@ -1,5 +1,7 @@
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <GLES3/gl3.h>
@@ -106,23 +108,27 @@ bool Texture::SetPixels(std::vector<uint8_t> rgba) {
     source_.clear();  // no longer what the file holds: keep the pixels
     make_ = nullptr;
     dirty_ = true;
+    cells_.clear();
     return true;
 }
 
 void Texture::SetWrap(TextureWrap w) {
     if (w != wrap_) dirty_ = true;
     wrap_ = w;
+    for (Cell& c : cells_) c.texture->SetWrap(w);
 }
 
 void Texture::SetMipmaps(bool on) {
     const MipState want = on ? MipState::On : MipState::Off;
     if (want != mipmaps_) dirty_ = true;
     mipmaps_ = want;
+    for (Cell& c : cells_) c.texture->SetMipmaps(on);
 }
 
 void Texture::SetMipmapsWhenMinified() {
     if (mipmaps_ == MipState::On) dirty_ = true;
     mipmaps_ = MipState::WhenMinified;
+    for (Cell& c : cells_) c.texture->SetMipmapsWhenMinified();
 }
 
 void Texture::DrawnMinified() const {
@@ -134,15 +140,8 @@ void Texture::DrawnMinified() const {
 void Texture::Upload() const {
     if (unreadable_) return;
     if (pixels_.empty() && !source_.empty()) {
-        std::string err;
-        auto bytes = File::ReadBytes(source_, &err);
-        auto again = bytes ? LoadPngFromMemory(*bytes, &err, wrap_) : nullptr;
-        if (again && again->width_ == width_ && again->height_ == height_)
-            pixels_ = std::move(again->pixels_);
-        else {
-            Log::Error("texture '" + source_ + "' could not be read: " + err);
-            unreadable_ = true;  // said once, not at every draw
-        }
+        pixels_ = Decode();
+        if (pixels_.empty()) unreadable_ = true;  // said once, not at every draw
     }
     if (pixels_.empty() && make_) {
         pixels_ = make_();
@@ -181,6 +180,74 @@ void Texture::Upload() const {
         pixels_.clear();
         pixels_.shrink_to_fit();
     }
+}
+
+std::vector<uint8_t> Texture::Decode() const {
+    std::string err;
+    auto bytes = File::ReadBytes(source_, &err);
+    auto again = bytes ? LoadPngFromMemory(*bytes, &err, wrap_) : nullptr;
+    if (again && again->width_ == width_ && again->height_ == height_) return std::move(again->pixels_);
+    if (again) err = "it is now " + std::to_string(again->width_) + " x " + std::to_string(again->height_);
+    Log::Error("texture '" + source_ + "' could not be read: " + err);
+    return {};
+}
+
+std::vector<uint8_t> Texture::ReadPixels() const {
+    if (!pixels_.empty()) return pixels_;
+    if (unreadable_) return {};
+    if (!source_.empty()) {
+        auto decoded = Decode();
+        if (decoded.empty()) unreadable_ = true;
+        return decoded;
+    }
+    if (make_) {
+        auto made = make_();
+        if (made.size() == static_cast<size_t>(width_) * height_ * 4) return made;
+    }
+    return {};
+}
+
+const Texture* Texture::Region(float scaleU, float scaleV, float offsetU, float offsetV) const {
+    // Texel edges only: a cell that starts or ends inside a texel would not
+    // sample the same once cut out.
+    auto edge = [](float at, int size, int* out) {
+        const float t = at * static_cast<float>(size);
+        const long r = std::lround(t);
+        *out = static_cast<int>(r);
+        return std::fabs(t - static_cast<float>(r)) < 1e-3f && r >= 0 && r <= size;
+    };
+    if (!(scaleU > 0.0f && scaleV > 0.0f)) return nullptr;
+    int x0 = 0, x1 = 0, v0 = 0, v1 = 0;
+    if (!edge(offsetU, width_, &x0) || !edge(offsetU + scaleU, width_, &x1) || !edge(offsetV, height_, &v0) ||
+        !edge(offsetV + scaleV, height_, &v1) || x1 <= x0 || v1 <= v0)
+        return nullptr;
+    const int w = x1 - x0, h = v1 - v0, y = height_ - v1;  // v runs up, rows run down
+    if (w == width_ && h == height_) return nullptr;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        if (c.x != x0 || c.y != y || c.w != w || c.h != h) continue;
+        std::rotate(cells_.begin(), cells_.begin() + static_cast<long>(i), cells_.begin() + static_cast<long>(i) + 1);
+        return cells_.front().texture.get();
+    }
+    std::unique_ptr<Texture> t(new Texture());
+    t->width_ = w;
+    t->height_ = h;
+    t->wrap_ = wrap_;
+    t->mipmaps_ = mipmaps_;
+    // The page lives as long as its cells (it owns them).
+    t->make_ = [page = this, x0, y, w, h] {
+        std::vector<uint8_t> all = page->ReadPixels();
+        std::vector<uint8_t> cell;
+        if (all.empty()) return cell;
+        cell.resize(static_cast<size_t>(w) * h * 4);
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int r = 0; r < h; ++r)
+            std::memcpy(cell.data() + r * row, all.data() + ((static_cast<size_t>(y) + r) * page->width_ + x0) * 4, row);
+        return cell;
+    };
+    cells_.insert(cells_.begin(), Cell{x0, y, w, h, std::move(t)});
+    if (cells_.size() > kCells) cells_.pop_back();
+    return cells_.front().texture.get();
 }
 
 bool Texture::Bind(int unit) const {

@@ -57,9 +57,26 @@ public:
     // without a live context.
     bool Bind(int unit) const;
 
+    // The part of the image that uv * scale + offset reaches for uv within
+    // [0, 1] (an atlas cell), as a texture of its own with the same wrap and
+    // mipmaps: a page drawn only through its cells never goes up whole. Null
+    // unless that part lies on whole texels inside the image and is smaller
+    // than it. This texture keeps the last few asked for.
+    const Texture* Region(float scaleU, float scaleV, float offsetU, float offsetV) const;
+
 private:
     Texture() = default;
     void Upload() const;
+    // The pixels, rows top-down, from wherever they live (empty if unreadable).
+    std::vector<uint8_t> ReadPixels() const;
+    std::vector<uint8_t> Decode() const;
+
+    struct Cell {
+        int x, y, w, h;  // in texels, y from the top row
+        std::unique_ptr<Texture> texture;
+    };
+    static constexpr size_t kCells = 4;
+    mutable std::vector<Cell> cells_;  // most recently asked for first
 
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;  // empty once uploaded, for textures read from a file

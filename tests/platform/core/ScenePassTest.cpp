@@ -104,6 +104,25 @@ TEST_F(Passes, ThePlaceholderServesAsATemplateAndCanBeDestroyed) {
     EXPECT_FALSE(gone);
 }
 
+// A template file is kept as the text read at load: its parsed tree lives only
+// while something holds it (a built copy), and a placeholder built later is
+// built from that text, whatever the file says by then.
+TEST_F(Passes, ATemplateFileIsKeptAsItsTextAndParsedWhenNeeded) {
+    Load({{"objects", {Copy("Level 1", false)}}});
+    const Template t = scene.LoadTemplate("prefabs/Level");
+    std::weak_ptr<const nlohmann::json> tree = t.Desc()->doc;
+    EXPECT_TRUE(tree.expired()) << "nothing holds the parsed tree while no copy is built";
+    Write("prefabs/Level.json", json{{"name", "Changed on disk"}});
+    SceneObject* one = scene.FindPath("Level 1");
+    one->SetActive(true);
+    EXPECT_EQ(one->GetTransform().ChildCount(), 1u) << "built from the text read at load";
+    SceneObject* copy = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Level");
+    const auto* held = &t.Desc()->node;
+    EXPECT_EQ(&t.Desc()->node, held) << "while a copy points into the tree, it is the one handed out";
+}
+
 TEST_F(Passes, EagerLoadingBuildsInactiveCopiesAtOnce) {
     scene.SetDeferInactiveCopies(false);
     Load({{"objects", {Copy("Level 1", false)}}});

@@ -301,3 +301,63 @@ TEST_F(RendererGl, GeneratedTextureIsMadeWhenDrawnAndLetGo) {
     EXPECT_FALSE(Texture::Generated(0, 4, [] { return std::vector<uint8_t>(); }));
     EXPECT_FALSE(Texture::Generated(4, 4, nullptr));
 }
+
+// A material showing one cell of an atlas page draws from a texture of that
+// cell alone (the page is never made whole for it), and only where the mesh's
+// uvs stay inside the cell; a cell that does not sit on whole texels, or a mesh
+// whose uvs reach past it, draws from the whole page as before.
+TEST_F(RendererGl, AtlasCellIsDrawnFromTheCellAlone) {
+    // Rows top-down, 2 x 2 texel quadrants: red green / blue white.
+    const glm::ivec3 red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    int made = 0;
+    auto page = Texture::Generated(4, 4, [&made, red, green, blue, white] {
+        ++made;
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const glm::ivec3 c = y < 2 ? (x < 2 ? red : green) : (x < 2 ? blue : white);
+                px.insert(px.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255});
+            }
+        return px;
+    });
+    ASSERT_TRUE(page);
+    page->SetMipmaps(false);
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    MeshData twiceData = MeshData::Plane({2, 2});
+    for (glm::vec2& uv : twiceData.uv0) uv *= 2.0f;
+    auto twice = Mesh::Create(std::move(twiceData));
+    ASSERT_TRUE(quad->UvWithinUnit());
+    ASSERT_FALSE(twice->UvWithinUnit());
+    Material m(ShaderKind::Unlit);
+    m.SetTexture(Material::kBaseMap, page);
+    m.SetTextureScale(Material::kBaseMap, {0.5f, 0.5f});
+    struct Case { const char* what; glm::vec2 offset; const Mesh* mesh; glm::ivec3 topLeft, bottomRight; int made; };
+    const Case cases[] = {
+        {"top right cell", {0.5f, 0.5f}, quad.get(), green, green, 1},
+        {"bottom left cell", {0.0f, 0.0f}, quad.get(), blue, blue, 2},
+        {"top right again, kept", {0.5f, 0.5f}, quad.get(), green, green, 2},
+        // uv 0..2 at tiling 0.5 spans the whole page, which is made for it.
+        {"uvs past the cell", {0.0f, 0.0f}, twice.get(), red, white, 3},
+    };
+    for (const Case& c : cases) {
+        m.SetTextureOffset(Material::kBaseMap, c.offset);
+        Begin();
+        renderer_->Submit(*c.mesh, m, FacingCamera());
+        End();
+        ExpectNear(Px(kW / 4, kH / 4), c.topLeft, 12, c.what);
+        ExpectNear(Px(3 * kW / 4, 3 * kH / 4), c.bottomRight, 12, c.what);
+        EXPECT_EQ(made, c.made) << c.what;
+    }
+    struct Off { const char* what; glm::vec4 st; };
+    const Off none[] = {
+        {"the whole page", {1, 1, 0, 0}},
+        {"not on texel edges", {0.3f, 0.5f, 0, 0}},
+        {"past the edge", {0.5f, 0.5f, 0.75f, 0}},
+        {"mirrored", {-0.5f, 0.5f, 0.5f, 0}},
+    };
+    for (const Off& o : none) EXPECT_EQ(page->Region(o.st.x, o.st.y, o.st.z, o.st.w), nullptr) << o.what;
+    const Texture* cell = page->Region(0.25f, 0.5f, 0.75f, 0.0f);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Width(), 1);
+    EXPECT_EQ(cell->Height(), 2);
+}
