@@ -154,6 +154,8 @@ bool Autopilot::TakePlan(Scene& scene, const FrameLoop& loop) {
 }
 
 bool Autopilot::PlanFails(Scene& scene, const FrameLoop& loop) {
+    // Nothing to check on where there are no copies of the game.
+    if (!PilotJob::Beside()) return false;
     const int step = PlanStep();
     if (step > 0 && step % kCheckSteps == 0 && step != g_checked) {
         // The world may have drifted from the plan (frames of other lengths
