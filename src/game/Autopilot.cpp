@@ -11,6 +11,7 @@
 #include "game/PilotJob.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
+#include "platform/ads/AdService.h"
 #include "platform/app/Lookups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Pause.h"
@@ -61,20 +62,22 @@ double RealSeconds() {
 
 // On the way to this world's first level, the last level of the one before won.
 std::string g_nextWorld;
+bool g_doubled = false;  // the advertisement that doubles this panel's coins was asked for
 
-// The world after the one whose last level was just won, when it is open or
-// the coins buy it; "" otherwise (the last level is played again for coins).
-std::string NextWorld(Scene& scene) {
+// On the passed panel of a world's last level: the world after it, if any.
+const World* WorldAfterLast(Scene& scene) {
     GameManager* gm = GameManager::Instance();
     SceneObject* passed = scene.Find("Level Passed");
-    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !passed || !passed->ActiveInHierarchy()) return "";
+    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !passed || !passed->ActiveInHierarchy()) return nullptr;
     const std::vector<World>& all = Worlds::All();
     const int i = Worlds::IndexOf(gm->CurrentBiome());
-    if (i < 0 || i + 1 >= static_cast<int>(all.size())) return "";
-    const World& next = all[static_cast<size_t>(i) + 1];
+    if (i < 0 || i + 1 >= static_cast<int>(all.size())) return nullptr;
+    return &all[static_cast<size_t>(i) + 1];
+}
+
+bool OpenOrAffordable(const World& w) {
     DataStream* ds = DataStream::Instance();
-    const bool open = ds && ds->biomeLock.Contains(next.name);
-    return open || Prefs::GetInt(PrefKeys::PlayerCoins) >= next.price ? next.name : "";
+    return (ds && ds->biomeLock.Contains(w.name)) || Prefs::GetInt(PrefKeys::PlayerCoins) >= w.price;
 }
 
 std::string Level() {
@@ -151,6 +154,8 @@ bool Autopilot::TakePlan(Scene& scene, const FrameLoop& loop) {
 }
 
 bool Autopilot::PlanFails(Scene& scene, const FrameLoop& loop) {
+    // Nothing to check on where there are no copies of the game.
+    if (!PilotJob::Beside()) return false;
     const int step = PlanStep();
     if (step > 0 && step % kCheckSteps == 0 && step != g_checked) {
         // The world may have drifted from the plan (frames of other lengths
@@ -208,6 +213,7 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     }
     if (gm->IsPlaying()) {
         g_nextWorld.clear();
+        g_doubled = false;
         Steer(scene, loop);
         return;
     }
@@ -222,10 +228,24 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         --g_cooldown;
         return;
     }
+    // An advertisement is up: watched to its end, then closed.
+    if (AdService::Get().Covering()) {
+        Tap(scene, "Close Ad");
+        return;
+    }
     // Between runs: the way on from whatever screen is up. After a world's
     // last level, the way a player goes on to the next world: the menu, the
     // worlds, that world (bought first if it must be), its level 1, Play.
-    if (g_nextWorld.empty()) g_nextWorld = NextWorld(scene);
+    // Until the coins buy it, the last level is played again, its coins
+    // doubled by the advertisement on offer.
+    if (const World* next = g_nextWorld.empty() ? WorldAfterLast(scene) : nullptr) {
+        if (OpenOrAffordable(*next)) {
+            g_nextWorld = next->name;
+        } else if (!g_doubled && Tap(scene, "Double Coins")) {
+            g_doubled = true;
+            return;
+        }
+    }
     if (!g_nextWorld.empty()) {
         SceneObject* levels = scene.Find("Level Menu");
         if (levels && levels->ActiveInHierarchy() && Tap(scene, "1")) {

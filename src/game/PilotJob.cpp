@@ -52,6 +52,14 @@ bool Unpack(const std::vector<char>& b, Pilot::Plan* plan, RunOutcome* o) {
 
 PilotJob::~PilotJob() { Cancel(); }
 
+bool PilotJob::Beside() {
+#ifdef GT_PILOT_JOB_FORKS
+    return true;
+#else
+    return false;
+#endif
+}
+
 template <class Work>
 void PilotJob::Start(Work work, double seconds) {
     Cancel();
@@ -113,6 +121,12 @@ void PilotJob::StartSearch(Scene& scene, const FrameLoop& loop, const Steering& 
 
 void PilotJob::StartCheck(Scene& scene, const FrameLoop& loop, const Steering& finger, const Pilot::Plan& plan,
                           double seconds) {
+#ifndef GT_PILOT_JOB_FORKS
+    // Played here it would be the real run, played out within one frame.
+    Cancel();
+    Finish(State::Failed, "no copy of the game to play the plan on");
+    return;
+#endif
     Start(
         [&](Pilot::Plan&, RunOutcome& outcome) {
             FrameLoop copyLoop = loop;

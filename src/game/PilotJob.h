@@ -7,8 +7,9 @@
 //
 // The copy dies with this process, and one that fails, is killed or takes
 // longer than its time limit ends the job as Failed, with the reason in
-// Error(). Where there are no copies of the process (the browser) Start does
-// the work here and now and the job is Done at once.
+// Error(). Where there are no copies of the process (the browser) a search
+// is done here and now (its copies play nothing there) and a check fails at
+// once, since it would play the real run; Beside() says which.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // Stops a copy still at work and forgets the job (Idle again).
     void Cancel();
     bool Running() const { return state_ == State::Running; }
+    // Whether jobs run on copies beside this process.
+    static bool Beside();
 
     // Once Done: the search's plan (empty for a check) and its outcome.
     const Pilot::Plan& Plan() const { return plan_; }

@@ -1,6 +1,7 @@
 // --autoplay as it plays in a window, driven here frame by frame: the run
 // waits for the plan while frames go on, the plan then wins as planned, the
-// player can pause over the planning, a world's last level leads on to the next world, a search that never
+// player can pause over the planning, a world's last level is played again
+// for coins and then leads on to the next world, a search that never
 // answers is stopped and the run plays on, and no copy outlives its job.
 #include <gtest/gtest.h>
 
@@ -40,6 +41,13 @@ protected:
     // the run is in play but stood still (held for the plan).
     bool Frame() {
         Autopilot::Drive(*scene, loop);
+        if (AdService::Get().Covering()) {
+            // The game waits behind an advertisement, which alone answers.
+            Input::BeginFrame();
+            EngineSystems::DispatchOverlayPointer();
+            AdService::Get().Update(Pilot::kFrame);
+            return false;
+        }
         const double before = Time::Now();
         loop.Step(*scene, Pilot::kFrame);
         GameManager* gm = GameManager::Instance();
@@ -145,6 +153,25 @@ TEST_F(AutopilotTest, AfterAWorldsLastLevelItBuysTheNextWorldAndPlaysItsFirstLev
     EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 1) << "Earth 9 won once, then on";
     EXPECT_TRUE(DataStream::Instance() && DataStream::Instance()->biomeLock.Contains("Desert"));
     EXPECT_LT(Prefs::GetInt(PrefKeys::PlayerCoins), 6000 - 5000 + 1000) << "Desert was paid for";
+}
+
+TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlaysItAgain) {
+    Autopilot::PlanBeside(true);
+    Prefs::SetInt(PrefKeys::PlayerCoins, 0);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    gm->CurrentLevel(8);
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Prefs::GetInt(PrefKeys::WinCount) < 1 && Clock::now() < until) Frame();
+    const int earned = Prefs::GetInt(PrefKeys::PlayerCoins);
+    ASSERT_GT(earned, 0);
+    while (!Logged("Ad finished") && Clock::now() < until) Frame();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 2 * earned);
+    while (!gm->IsPlaying() && Clock::now() < until) Frame();
+    EXPECT_TRUE(gm->IsPlaying());
+    EXPECT_EQ(gm->CurrentBiome(), "Earth");
+    EXPECT_EQ(gm->CurrentLevel(), 8);
 }
 
 TEST_F(AutopilotTest, ASearchThatNeverAnswersIsStoppedAndTheRunPlaysOnUnsteered) {

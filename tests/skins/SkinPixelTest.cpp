@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/GameTestKit.h"
+#include "game/OffscreenGl.h"
 #include "platform/app/SceneRenderer.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRendering.h"
@@ -61,31 +61,11 @@ using Image = std::vector<uint8_t>;
 
 class SkinPixelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a display chosen by the caller wins
-        GlWindowOptions o;
-        o.width = kSize;
-        o.height = kSize;
-        o.hidden = true;
-        o.vsync = false;
-        o.msaaSamples = 0;  // edges that do not depend on the driver's resolve
-        window_ = GlWindow::Create(o, &error_).release();
-        if (!window_) return;
-        renderer_ = new Renderer();
-        if (!renderer_->Init(&error_)) {
-            delete renderer_;
-            renderer_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        delete window_;
-        renderer_ = nullptr;
-        window_ = nullptr;
-    }
+    static void SetUpTestSuite() { gl_.Open(kSize); }
+    static void TearDownTestSuite() { gl_.Close(); }
 
     void SetUp() override {
-        if (!window_ || !renderer_) GTEST_SKIP() << "no GLES 3.0 context: " << error_;
+        if (!gl_.Ready()) GTEST_SKIP() << "no GLES 3.0 context: " << gl_.Error();
         // The test world decodes no pixels; this test is all about pixels.
         ResourceLoaders::Register(GT_CONTENT_DIR, false);
         Assets::ClearCache();
@@ -94,7 +74,7 @@ protected:
         world.Frames(1);
         manager = SkinManager::Instance();
         ASSERT_NE(manager, nullptr);
-        sceneRenderer = std::make_unique<SceneRenderer>(*renderer_);
+        sceneRenderer = std::make_unique<SceneRenderer>(gl_.Gl());
     }
     void TearDown() override {
         sceneRenderer.reset();
@@ -106,7 +86,7 @@ protected:
         sceneRenderer->Draw(world.GetScene(), kSize, kSize);
         Image rgba;
         int w = 0, h = 0;
-        EXPECT_TRUE(renderer_->ReadPixels(rgba, &w, &h));
+        EXPECT_TRUE(gl_.Gl().ReadPixels(rgba, &w, &h));
         EXPECT_EQ(w, kSize);
         EXPECT_EQ(h, kSize);
         if (w != kSize || h != kSize) rgba.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
@@ -151,16 +131,12 @@ protected:
         return area.empty() ? 0.0f : static_cast<float>(sum / area.size());
     }
 
-    static GlWindow* window_;
-    static Renderer* renderer_;
-    static std::string error_;
+    static OffscreenGl gl_;
     GameWorld world;
     SkinManager* manager = nullptr;
     std::unique_ptr<SceneRenderer> sceneRenderer;
 };
-GlWindow* SkinPixelTest::window_ = nullptr;
-Renderer* SkinPixelTest::renderer_ = nullptr;
-std::string SkinPixelTest::error_;
+OffscreenGl SkinPixelTest::gl_;
 
 // A pixel in the top-left corner: sky whatever the ball wears.
 constexpr int kSkyPixel = 4 * kSize + 4;

@@ -241,7 +241,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=10, help="rounds of measuring")
     ap.add_argument("--min", type=float, default=-6, help="least hardness tried")
     ap.add_argument("--max", type=float, default=15, help="most hardness tried")
-    ap.add_argument("--rerolls", type=int, default=3, help="new throws of the dice tried for a level out of reach")
+    ap.add_argument("--rerolls", type=int, default=8, help="new throws of the dice tried for a level out of reach")
     ap.add_argument("--only", action="append", default=[], help="WORLD:LEVEL to tune (default all)")
     ap.add_argument("--dry-run", action="store_true", help="report only; content is left as it is")
     args = ap.parse_args()

@@ -1,6 +1,8 @@
 #include "platform/app/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Assets.h"
@@ -77,6 +79,17 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         r_.SetLight(l->GetTransform().Forward(), l->Colour(), l->AmbientSky(), l->AmbientGround());
 
     if (cam) {
+        // World labels are drawn after the pass, nearest first, so a label
+        // that a nearer one covers on screen can be left out (see below).
+        struct WorldLabel {
+            const TextLabel* label;
+            glm::vec3 at;
+            float depth;
+        };
+        std::vector<WorldLabel> labels;
+        const glm::vec3 eye = cam->GetTransform().Position();
+        const glm::vec3 right = cam->GetTransform().Right(), up = cam->GetTransform().Up();
+        const glm::vec3 ahead = cam->GetTransform().Forward();
         for (const auto& o : scene.Objects()) {
             if (!o->ActiveInHierarchy()) continue;
             for (const auto& c : o->Components()) {
@@ -97,17 +110,36 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
                     r_.SubmitBlobShadow(base.Position() - up * bs->Drop(), up, bs->Radius(), bs->Opacity());
                 } else if (auto* tl = dynamic_cast<TextLabel*>(c.get())) {
                     if (font_ && tl->IsWorldSpace() && !tl->Text().empty()) {
-                        // Labels fade out with distance, so far ones never pile into each other.
-                        constexpr float kNear = 11, kFar = 15;
                         const glm::vec3 at = o->GetTransform().Position();
-                        const float d = glm::length(at - cam->GetTransform().Position());
-                        const float fade = std::clamp((kFar - d) / (kFar - kNear), 0.0f, 1.0f);
-                        glm::vec4 colour = tl->Color();
-                        colour.a *= fade;
-                        if (fade > 0) r_.SubmitText3D(tl->Text(), *font_, at, tl->WorldHeight(), colour);
+                        labels.push_back({tl, at, glm::dot(at - eye, ahead)});
                     }
                 }
             }
+        }
+        // Labels fade out with distance, so far ones never pile into each
+        // other; and of two that overlap on screen (the worths of a line of
+        // coins seen along the line) only the nearer is drawn.
+        constexpr float kNear = 11, kFar = 15;
+        std::sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth < b.depth; });
+        struct Box {
+            float x, y, halfW, halfH;  // on a screen one unit in front of the eye
+        };
+        std::vector<Box> drawn;
+        for (const WorldLabel& l : labels) {
+            const float fade = std::clamp((kFar - glm::length(l.at - eye)) / (kFar - kNear), 0.0f, 1.0f);
+            if (fade <= 0 || l.depth < 0.01f) continue;
+            const float h = l.label->WorldHeight();
+            const Box b{glm::dot(l.at - eye, right) / l.depth, glm::dot(l.at - eye, up) / l.depth,
+                        0.5f * font_->MeasureWidth(l.label->Text(), h) / l.depth,
+                        0.5f * font_->MeasureHeight(l.label->Text(), h) / l.depth};
+            if (std::any_of(drawn.begin(), drawn.end(), [&](const Box& n) {
+                    return std::abs(n.x - b.x) < n.halfW + b.halfW && std::abs(n.y - b.y) < n.halfH + b.halfH;
+                }))
+                continue;
+            drawn.push_back(b);
+            glm::vec4 colour = l.label->Color();
+            colour.a *= fade;
+            r_.SubmitText3D(l.label->Text(), *font_, l.at, l.label->WorldHeight(), colour);
         }
     }
 

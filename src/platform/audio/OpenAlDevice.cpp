@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
+#endif
 
 #include <algorithm>
 
@@ -17,7 +19,11 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::Open() {
     }
     // No effect sends: the game uses no reverb or filters, and every voice
     // the context makes up front (256 of them) would carry send state.
+#ifdef ALC_MAX_AUXILIARY_SENDS
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint* attributes = nullptr;  // the web's OpenAL has no effects to turn off
+#endif
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         Log::Warning("audio: cannot create an OpenAL context (error " +
