@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "common/Worlds.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -16,14 +17,36 @@ namespace {
 constexpr double kBudgetUs = 1e6 / 60.0;
 // At 60 frames a second and 50 physics steps a second, a frame holds 5/6 of a step.
 constexpr double kStepsPerFrame = 50.0 / 60.0;
-constexpr const char* kBiome = "Racing";
-constexpr int kLevel = 8;  // the densest level
+
+// The densest level: the one with the most colliders on its planet, the work
+// Bullet does every step. Found by loading every level of every world in
+// order; a tie keeps the first, so the pick is the same on every run.
+struct Densest {
+    std::string biome;
+    int level = 0;
+    size_t colliders = 0;
+};
+const Densest& DensestLevel() {
+    static const Densest d = [] {
+        Densest best;
+        BenchWorld w;
+        for (const World& world : Worlds::All())
+            for (int i = 0; i < static_cast<int>(world.levels.size()); ++i) {
+                w.StartRun(world.name, i);
+                const size_t n =
+                    w.GetScene().FindWithTag("Planet")->GetComponentsInChildren<Collider>().size();
+                if (n > best.colliders) best = {world.name, i, n};
+            }
+        return best;
+    }();
+    return d;
+}
 
 // A run of the densest level, restarted (untimed) as soon as it ends: every
 // timed frame is a frame of a run in play, the one that ends it included.
 class RunWorld {
 public:
-    RunWorld() { w_.StartRun(kBiome, kLevel); }
+    RunWorld() { Restart(); }
     BenchWorld& World() { return w_; }
     void Frame() { w_.Loop().Step(w_.GetScene(), 1.0f / 60.0f); }
     bool Over() {
@@ -31,7 +54,7 @@ public:
         ++runs_;
         return true;
     }
-    void Restart() { w_.StartRun(kBiome, kLevel); }
+    void Restart() { w_.StartRun(DensestLevel().biome, DensestLevel().level); }
     int Runs() const { return runs_; }
 
 private:
@@ -231,6 +254,8 @@ int main(int argc, char** argv) {
             std::sscanf(argv[i], "--count_frames=%d", &countFrames) != 1)
             argv[kept++] = argv[i];
     argc = kept;
+    const Densest& d = DensestLevel();
+    std::printf("densest level: %s %d (%zu colliders on its planet)\n", d.biome.c_str(), d.level + 1, d.colliders);
     if (countFrames > 0) {
         Count(countFrames);
         return 0;

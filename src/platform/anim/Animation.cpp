@@ -30,7 +30,7 @@ void Animation::BuildStates() {
             Log::Warning("animation on '" + Owner().Name() + "': clip '" + c->name + "' is listed twice");
             continue;
         }
-        states_.push_back(State{c});
+        states_.emplace_back().clip = c;
     }
 }
 
@@ -39,12 +39,13 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
     if (!clip) return;
     if (State* s = Find(clip->name)) {
         s->clip = std::move(clip);
+        s->targets.reset();
         s->playing = false;
         ++s->serial;
         return;
     }
     clips.push_back(clip);
-    states_.push_back(State{std::move(clip)});
+    states_.emplace_back().clip = std::move(clip);
 }
 
 Animation::State* Animation::Find(const std::string& clip) {
@@ -177,6 +178,8 @@ void Animation::OnFrame() {
 void Animation::Advance(size_t index, float dt) {
     const std::shared_ptr<AnimationClip> clip = states_[index].clip;
     const unsigned serial = states_[index].serial;
+    if (!states_[index].targets) states_[index].targets = std::make_shared<AnimationClip::Targets>();
+    const std::shared_ptr<AnimationClip::Targets> targets = states_[index].targets;
     const float len = clip->length;
     float t = states_[index].time + dt;
     if (clip->loop && len > 0.0f) {
@@ -189,14 +192,14 @@ void Animation::Advance(size_t index, float dt) {
             if (++wraps >= 4) t = std::fmod(t, len);
         }
         states_[index].time = t;
-        clip->Apply(Owner(), t);
+        clip->Apply(Owner(), t, targets.get());
         FireUpTo(index, serial, t);
         return;
     }
     const bool done = t >= len;
     if (done) t = len;
     states_[index].time = t;
-    clip->Apply(Owner(), t);
+    clip->Apply(Owner(), t, targets.get());
     if (!FireUpTo(index, serial, t)) return;
     if (done) {
         states_[index].playing = false;

@@ -43,6 +43,8 @@ private:
         bool playing = false;
         size_t nextEvent = 0;
         unsigned serial = 0;  // bumped on every start and stop
+        // Its own allocation: a handler run by Apply may add states and move these.
+        std::shared_ptr<AnimationClip::Targets> targets;
     };
 
     void OnCreate() override;

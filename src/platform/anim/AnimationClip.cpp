@@ -294,9 +294,23 @@ SceneObject* AnimationClip::Resolve(SceneObject& root, const std::string& path) 
     return t ? t->Owner() : nullptr;
 }
 
-void AnimationClip::Apply(SceneObject& root, float t) const {
-    for (const Track& track : tracks) {
-        SceneObject* o = Resolve(root, track.path);
+void AnimationClip::Apply(SceneObject& root, float t, Targets* cache) const {
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const Track& track = tracks[i];
+        SceneObject* o;
+        if (cache) {
+            // Checked before every track: one track's change (an object
+            // switched on) may run handlers that rename or move others.
+            if (cache->clip != this || cache->version != Transform::HierarchyVersion()) {
+                cache->clip = this;
+                cache->version = Transform::HierarchyVersion();
+                cache->objects.resize(tracks.size());
+                for (size_t k = 0; k < tracks.size(); ++k) cache->objects[k] = Resolve(root, tracks[k].path);
+            }
+            o = cache->objects[i];
+        } else {
+            o = Resolve(root, track.path);
+        }
         if (!o || o->PendingDestroy()) continue;
         const glm::vec4 v = track.Sample(t);
         Transform& tr = o->GetTransform();

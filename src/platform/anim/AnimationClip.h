@@ -3,6 +3,7 @@
 // that call named handlers on the object's components. Clips are data,
 // loaded from content/animations/<name>.json; docs/ui.md has the format.
 #include <glm/vec4.hpp>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -59,8 +60,17 @@ public:
     // Lets Assets::Load<AnimationClip>(path) and content fields load clips.
     static void RegisterLoader();
 
-    // Poses the tracks' targets as at time t. Targets that are missing are skipped.
-    void Apply(SceneObject& root, float t) const;
+    // The tracks' targets under one root, resolved once and kept while the
+    // hierarchy stays as it was (a clip on a coin runs every frame).
+    struct Targets {
+        const AnimationClip* clip = nullptr;
+        uint64_t version = 0;  // Transform::HierarchyVersion() when resolved
+        std::vector<SceneObject*> objects;
+    };
+
+    // Poses the tracks' targets as at time t. Targets that are missing are
+    // skipped. With `cache`, targets come from it while they still hold.
+    void Apply(SceneObject& root, float t, Targets* cache = nullptr) const;
     // "" is root; "A/B" walks down by child names, inactive children included.
     static SceneObject* Resolve(SceneObject& root, const std::string& path);
 };

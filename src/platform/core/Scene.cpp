@@ -222,6 +222,7 @@ void Scene::RunFrame() {
 
 void Scene::MarkDestroyed(SceneObject* o) {
     o->pendingDestroy_ = true;
+    Transform::HierarchyChanged();
     OnActivityChanged();
     for (auto& c : o->components_) c->runs_ = false;
     KillRoutinesOf(o);
@@ -266,6 +267,7 @@ void Scene::FlushDestroyed() {
             if (Transform* p = r->GetTransform().Parent(); p && !p->Owner()->pendingDestroy_) {
                 auto& sib = p->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
+                Transform::HierarchyChanged();
             }
         }
         for (SceneObject* o : all)

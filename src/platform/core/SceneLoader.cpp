@@ -114,6 +114,7 @@ SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* p
         --scene_.building_;
         Log::Error(e.what());
         for (SceneObject* o : built_) o->pendingDestroy_ = true;
+        Transform::HierarchyChanged();
         scene_.OnActivityChanged();
         if (root) scene_.pendingDestroy_.push_back(root);
         return nullptr;

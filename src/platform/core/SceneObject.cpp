@@ -10,6 +10,7 @@ SceneObject::SceneObject(Scene* scene, std::string name)
 }
 
 SceneObject::~SceneObject() {
+    Transform::HierarchyChanged();
     // Components go first, while the object they point to still exists.
     components_.clear();
 }

@@ -18,7 +18,10 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n) {
+        name_ = std::move(n);
+        Transform::HierarchyChanged();
+    }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string t);
     Scene& GetScene() const { return *scene_; }

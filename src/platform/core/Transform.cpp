@@ -165,6 +165,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == Parent()) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    HierarchyChanged();
     const glm::vec3 wp = Position();
     const glm::quat wr = Rotation();
     const glm::vec3 ws = LossyScale();

@@ -76,6 +76,11 @@ public:
     Transform* FindPath(std::string_view path);
     const std::vector<SceneObject*>& Children() const { return children_; }
     bool IsChildOf(const Transform* ancestor) const;
+    // Bumped whenever what FindPath could find may change anywhere: a parent
+    // set, a name changed, an object marked for destruction or freed. A path
+    // resolved at one version holds while it stays the same.
+    static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    static void HierarchyChanged() { ++hierarchyVersion_; }
 
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 EulerAngles(const glm::quat& q);
@@ -100,4 +105,5 @@ private:
     mutable glm::vec3 worldScale_{1.0f};
     mutable bool poseStale_ = true;
     uint32_t version_ = 0;
+    static inline uint64_t hierarchyVersion_ = 1;
 };
