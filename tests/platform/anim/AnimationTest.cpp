@@ -32,6 +32,43 @@ TEST_F(Playing, FinishedClipHoldsItsLastFrameAndStops) {
     EXPECT_FLOAT_EQ(ScaleX(scene), 7.0f);
 }
 
+TEST_F(Playing, TrackFollowsItsPathWhenTheHierarchyChanges) {
+    // A playing clip keeps what its paths resolved to between frames; every
+    // rename, move and destruction must still reach it.
+    json arm = ScaleTrack(2, 2, 1);
+    arm["path"] = "Arm";
+    Anim()->AddClip(ClipOf({{"name", "Flex"}, {"length", 1}, {"loop", true}, {"tracks", {arm}}}));
+    Anim()->Play("Flex");
+    SceneObject* hero = scene.Find("Hero");
+    SceneObject* first = hero->GetTransform().FindChild("Arm")->Owner();
+    auto scaleOf = [](SceneObject* o) { return o->GetTransform().LocalScale().x; };
+    auto rest = [&](SceneObject* o) { o->GetTransform().SetLocalScale(glm::vec3(7)); };
+    Run(0.25);
+    EXPECT_FLOAT_EQ(scaleOf(first), 2.0f);
+
+    // Renamed away, and another "Arm" in its place: the new one is posed.
+    first->SetName("Old");
+    rest(first);
+    SceneObject* second = scene.CreateObject("Arm", &hero->GetTransform());
+    Run(0.25);
+    EXPECT_FLOAT_EQ(scaleOf(first), 7.0f);
+    EXPECT_FLOAT_EQ(scaleOf(second), 2.0f);
+
+    // Destroyed and freed, then the old one named back: no stale target.
+    scene.Destroy(second);
+    Run(0.25);
+    first->SetName("Arm");
+    Run(0.25);
+    EXPECT_FLOAT_EQ(scaleOf(first), 2.0f);
+
+    // Moved out from under the animated object: no longer its "Arm".
+    SceneObject* other = scene.CreateObject("Other");
+    first->GetTransform().SetParent(&other->GetTransform());
+    rest(first);
+    Run(0.25);
+    EXPECT_FLOAT_EQ(scaleOf(first), 7.0f);
+}
+
 TEST_F(Playing, PlayShowsTheFirstFrameAtOnce) {
     Anim()->AddClip(ClipOf({{"name", "Pop"}, {"length", 1}, {"tracks", {ScaleTrack(0, 1, 1)}}}));
     Anim()->Play("Pop");
