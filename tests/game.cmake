@@ -21,8 +21,8 @@ if(game_test_srcs AND TARGET gt_game)
   if(GT_SANITIZE)
     # The pixel tests open a GL context; Mesa unloads its driver before the
     # leak check, which then blames modules no suppression can name.
-    gtest_discover_tests(test_game DISCOVERY_TIMEOUT 120 TEST_FILTER "-SkinPixel*" PROPERTIES TIMEOUT 600)
-    gtest_discover_tests(test_game DISCOVERY_TIMEOUT 120 TEST_FILTER "SkinPixel*"
+    gtest_discover_tests(test_game DISCOVERY_TIMEOUT 120 TEST_FILTER "-*PixelTest.*" PROPERTIES TIMEOUT 600)
+    gtest_discover_tests(test_game DISCOVERY_TIMEOUT 120 TEST_FILTER "*PixelTest.*"
                          PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   else()
     gtest_discover_tests(test_game DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
