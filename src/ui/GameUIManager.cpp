@@ -1,7 +1,6 @@
 #include "platform/core/Scene.h"
 #include "ui/GameUIManager.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "ads/AdsManager.h"
@@ -66,17 +65,9 @@ void GameUIManager::Describe(TypeInfo<GameUIManager>& t) {
 
 namespace {
 std::string OneDecimal(float v) {
-    // As printf's "%.1f" writes it, without the locale and the format parsing:
-    // the distance label changes many times a second.
     char buf[64];
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 1);
-    return std::string(buf, r.ptr);
-#else
-    // The web's C++ library has no floating-point to_chars.
-    const int n = std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
-#endif
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
 }
 void SetActive(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
