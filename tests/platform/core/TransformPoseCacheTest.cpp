@@ -50,7 +50,7 @@ TEST_P(PoseCache, ALeafFollowsEveryMoveAboveIt) {
     glm::vec3 p, s;
     glm::quat r;
     c.leaf.WorldPose(p, r, s);  // fill the cache
-    const uint32_t before = c.leaf.PoseVersion();
+    const uint64_t before = c.leaf.PoseVersion();
     GetParam().move(c);
     glm::vec3 wp, ws;
     glm::quat wr;
@@ -89,14 +89,14 @@ TEST(PoseCacheVersion, StaysWhileNothingMovesAndIgnoresMovesElsewhere) {
     glm::vec3 p, s;
     glm::quat r;
     c.leaf.WorldPose(p, r, s);
-    const uint32_t v = c.leaf.PoseVersion();
+    const uint64_t v = c.leaf.PoseVersion();
     c.leaf.WorldPose(p, r, s);
     c.other.RotateWorld({0, 0, 45});
     EXPECT_EQ(c.leaf.PoseVersion(), v);
     // A move after a read counts again, even one that was stale before.
     c.root.SetLocalPosition({1, 0, 0});
     c.root.SetLocalPosition({2, 0, 0});
-    const uint32_t moved = c.leaf.PoseVersion();
+    const uint64_t moved = c.leaf.PoseVersion();
     EXPECT_NE(moved, v);
     c.leaf.WorldPose(p, r, s);
     EXPECT_EQ(p, glm::vec3(3, 2, 0));
