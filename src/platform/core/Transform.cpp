@@ -73,11 +73,12 @@ glm::vec3 Transform::LossyScale() const {
     return worldScale_;
 }
 
-void Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
-    UpdatePose();
+uint64_t Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
+    const uint64_t version = Refresh();
     p = worldPosition_;
     r = worldRotation_;
     s = worldScale_;
+    return version;
 }
 
 uint64_t Transform::Refresh() const {

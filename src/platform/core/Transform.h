@@ -42,8 +42,8 @@ public:
     // Position, rotation and lossy scale in one walk up the hierarchy, for
     // code that needs all three every step (colliders following the planet).
     // Kept from step to step and recomputed only after this transform or
-    // an ancestor changed.
-    void WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
+    // an ancestor changed. Returns the pose version (below).
+    uint64_t WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
     // Grows whenever the world pose may have changed: a consumer that pushes
     // poses elsewhere (the physics world) skips what has not moved.
     uint64_t PoseVersion() const { return Refresh(); }

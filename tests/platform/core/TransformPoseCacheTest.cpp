@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                      c.root.RotateWorld({0, 30, 0});
                      c.mid.RotateWorld({0, 0, 20});
                  }},
+        MoveCase{"root_turn_read_from_mid_first", [](Chain& c) {
+                     c.root.RotateWorld({0, 0, 30});
+                     (void)c.mid.Rotation();  // the parent is fresh again; the leaf still is not
+                 }},
         MoveCase{"mid_under_a_new_parent", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
         MoveCase{"leaf_keeps_world_pose_under_a_new_parent", [](Chain& c) {
                      c.other.RotateWorld({0, 90, 0});
