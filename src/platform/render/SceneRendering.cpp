@@ -70,11 +70,48 @@ void ParticleEffect::Describe(TypeInfo<ParticleEffect>& t) {
     t.Field("additive", &ParticleEffect::additive_);
 }
 
+namespace {
+// Buffers of spent effects, for the next ones: sparks come and go every few
+// frames of a run, and a fresh buffer of a burst's size can make the
+// allocator sweep all its small free blocks in the middle of a frame.
+// Never freed: an effect may be destroyed after every other static.
+using ParticleBuffer = std::vector<ParticleEffect::Particle>;
+constexpr size_t kMaxSpareBuffers = 16;
+std::vector<ParticleBuffer>& SpareBuffers() {
+    static auto* spare = [] {
+        auto* v = new std::vector<ParticleBuffer>();
+        v->reserve(kMaxSpareBuffers);
+        return v;
+    }();
+    return *spare;
+}
+}  // namespace
+
+ParticleEffect::~ParticleEffect() {
+    std::vector<ParticleBuffer>& spare = SpareBuffers();
+    if (particles_.capacity() == 0 || spare.size() >= kMaxSpareBuffers) return;
+    particles_.clear();
+    spare.push_back(std::move(particles_));
+}
+
 void ParticleEffect::OnEnable() {
     time_ = 0;
     emitDebt_ = 0;
     particles_.clear();
-    particles_.reserve(static_cast<size_t>(burst_ + rate_ * lifetime_ + 4));
+    const size_t want = static_cast<size_t>(burst_ + rate_ * lifetime_ + 4);
+    if (particles_.capacity() < want) {
+        std::vector<ParticleBuffer>& spare = SpareBuffers();
+        for (ParticleBuffer& b : spare)
+            if (b.capacity() >= want) {
+                particles_.swap(b);
+                if (b.capacity() == 0) {
+                    b.swap(spare.back());
+                    spare.pop_back();
+                }
+                break;
+            }
+    }
+    particles_.reserve(want);
     Emit(burst_);
 }
 

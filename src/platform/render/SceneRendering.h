@@ -55,6 +55,7 @@ private:
 class ParticleEffect final : public Component {
 public:
     static void Describe(TypeInfo<ParticleEffect>& t);
+    ~ParticleEffect() override;
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;
