@@ -24,6 +24,25 @@ std::string CheckHeader(const std::vector<uint8_t>& bytes, int& w, int& h) {
                std::to_string(Texture::kMaxSize) + " a side";
     return "";
 }
+
+// The next level of a mip chain: each texel the mean of the 2 x 2 below it
+// (the last row or column repeated on an odd side).
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& src, int w, int h, int& outW, int& outH) {
+    outW = std::max(1, w / 2);
+    outH = std::max(1, h / 2);
+    std::vector<uint8_t> dst(static_cast<size_t>(outW) * outH * 4);
+    for (int y = 0; y < outH; ++y) {
+        const uint8_t* r0 = src.data() + static_cast<size_t>(std::min(2 * y, h - 1)) * w * 4;
+        const uint8_t* r1 = src.data() + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * 4;
+        uint8_t* out = dst.data() + static_cast<size_t>(y) * outW * 4;
+        for (int x = 0; x < outW; ++x) {
+            const int a = std::min(2 * x, w - 1) * 4, b = std::min(2 * x + 1, w - 1) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = static_cast<uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+        }
+    }
+    return dst;
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string* err, TextureWrap wrap) {
@@ -170,7 +189,17 @@ void Texture::Upload() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps_ == MipState::On) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Made here rather than by glGenerateMipmap: a software renderer
+        // compiles a blit shader for that, which cost more than the rest of
+        // the first frame together.
+        std::vector<uint8_t> level = std::move(flipped);
+        for (int i = 1, w = width_, h = height_; w > 1 || h > 1; ++i) {
+            int nw = 0, nh = 0;
+            level = HalfSize(level, w, h, nw, nh);
+            w = nw;
+            h = nh;
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -227,6 +227,27 @@ TEST_F(RendererGl, MipmapsOnlyWhereMinified) {
     EXPECT_FALSE(fixed->Mipmaps()) << "turned off by its owner";
 }
 
+// Drawn much smaller than its texels, a fine checkerboard shows the mean of
+// its texels: every level of the chain is there and averages the one above
+// (an incomplete chain samples black), odd sides too.
+TEST_F(RendererGl, MinifiedTextureShowsTheMeanOfItsTexels) {
+    struct Case { int w, h; };
+    const Case cases[] = {{64, 64}, {33, 17}, {1, 40}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4, 255);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                if ((x + y) % 2) std::fill_n(&px[(static_cast<size_t>(y) * c.w + x) * 4], 3, uint8_t{0});
+        auto tex = Texture::FromPixels(c.w, c.h, std::move(px), TextureWrap::Clamp);
+        tex->SetMipmaps(true);
+        Begin();
+        renderer_->SubmitUIImage({8, 8, 8, 8}, tex.get(), {0, 0, 1, 1}, glm::vec4(1));
+        End();
+        const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h);
+        ExpectNear(Px(12, kH - 12), {128, 128, 128}, 24, what.c_str());  // the rect runs up from the bottom
+    }
+}
+
 // What lies wholly outside the view is left out; anything reaching into it is
 // drawn, whatever the mesh's own (possibly stale) bounds say.
 TEST_F(RendererGl, MeshesWhollyOutsideTheViewAreCulled) {
