@@ -183,6 +183,10 @@ void Scene::RunStarts() {
 
 void Scene::List(HookList& list, Component& c) {
     if (c.*list.listed || c.*list.missing) return;
+    if (std::find(list.without.begin(), list.without.end(), std::type_index(typeid(c))) != list.without.end()) {
+        c.*list.missing = true;  // what its one trial call would have found
+        return;
+    }
     c.*list.listed = true;
     list.items.push_back(&c);
 }
@@ -202,10 +206,16 @@ void Scene::RunHooks(HookList& list, const char* hook, Fn fn) {
 void Scene::Unlist(HookList& list) {
     size_t kept = 0;
     for (Component* c : list.items) {
-        if (c->runs_ && !(c->*list.missing))
+        if (c->runs_ && !(c->*list.missing)) {
             list.items[kept++] = c;
-        else
-            c->*list.listed = false;
+            continue;
+        }
+        c->*list.listed = false;
+        if (c->*list.missing) {
+            const std::type_index type(typeid(*c));
+            if (std::find(list.without.begin(), list.without.end(), type) == list.without.end())
+                list.without.push_back(type);
+        }
     }
     list.items.resize(kept);
 }

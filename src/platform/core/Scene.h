@@ -106,6 +106,9 @@ private:
         std::vector<Component*> items;
         bool Component::*listed;
         bool Component::*missing;
+        // Types found without the hook: their later copies (meteors, their
+        // meshes, sparks made every few frames) are not tried again.
+        std::vector<std::type_index> without = {};
     };
     void List(HookList& list, Component& c);
     template <class Fn>

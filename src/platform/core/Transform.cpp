@@ -73,34 +73,37 @@ glm::vec3 Transform::LossyScale() const {
     return worldScale_;
 }
 
-void Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
-    UpdatePose();
+uint64_t Transform::WorldPose(glm::vec3& p, glm::quat& r, glm::vec3& s) const {
+    const uint64_t version = Refresh();
     p = worldPosition_;
     r = worldRotation_;
     s = worldScale_;
+    return version;
 }
 
-void Transform::UpdatePose() const {
-    if (!poseStale_) return;
+uint64_t Transform::Refresh() const {
+    // Fresh unless this transform or an ancestor changed after it was computed.
+    for (const Transform* t = this;;) {
+        if (t->changedAt_ > computedAt_) return Recompute();
+        if (!t->parent_) return computedAt_;
+        t = &t->parent_->GetTransform();
+    }
+}
+
+uint64_t Transform::Recompute() const {
     if (!parent_) {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     } else {
         const Transform& p = parent_->GetTransform();
-        p.UpdatePose();
+        p.Refresh();
         worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
         worldRotation_ = p.worldRotation_ * localRotation_;
         worldScale_ = p.worldScale_ * localScale_;
     }
-    poseStale_ = false;
-}
-
-void Transform::Changed(bool force) {
-    if (poseStale_ && !force) return;
-    poseStale_ = true;
-    ++version_;
-    for (SceneObject* c : children_) c->GetTransform().Changed(force);
+    computedAt_ = clock_;
+    return computedAt_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -182,6 +185,6 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                 ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    Changed(true);
+    Changed();
     owner_->OnParentChanged();
 }

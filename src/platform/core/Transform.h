@@ -42,11 +42,11 @@ public:
     // Position, rotation and lossy scale in one walk up the hierarchy, for
     // code that needs all three every step (colliders following the planet).
     // Kept from step to step and recomputed only after this transform or
-    // an ancestor changed.
-    void WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
+    // an ancestor changed. Returns the pose version (below).
+    uint64_t WorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
     // Grows whenever the world pose may have changed: a consumer that pushes
     // poses elsewhere (the physics world) skips what has not moved.
-    uint32_t PoseVersion() const { return version_; }
+    uint64_t PoseVersion() const { return Refresh(); }
     glm::mat4 WorldMatrix() const;
 
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
@@ -88,12 +88,17 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
-    // Marks the cached world pose of this transform and its descendants
-    // stale. A stale transform's descendants are always stale too, so the
-    // walk stops where it finds one; `force` walks on regardless (a subtree
-    // that has just moved under a new parent).
-    void Changed(bool force = false);
-    void UpdatePose() const;
+    // The local pose or the parent changed: the cached world poses of this
+    // transform and its descendants are stale. Only this transform is
+    // stamped; a descendant finds out when it is next read, by comparing
+    // stamps on the way up, so turning the planet does not walk everything
+    // on it.
+    void Changed() { changedAt_ = ++clock_; }
+    // Brings the cached world pose up to date (parents first) and returns
+    // the clock reading at which it was computed.
+    uint64_t Refresh() const;
+    uint64_t Recompute() const;
+    void UpdatePose() const { Refresh(); }
     SceneObject* owner_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
@@ -103,7 +108,9 @@ private:
     mutable glm::vec3 worldPosition_{0.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1.0f};
-    mutable bool poseStale_ = true;
-    uint32_t version_ = 0;
+    // Stale while computedAt_ is behind the changedAt_ of this transform or an ancestor.
+    uint64_t changedAt_ = 1;
+    mutable uint64_t computedAt_ = 0;
+    static inline uint64_t clock_ = 1;
     static inline uint64_t hierarchyVersion_ = 1;
 };

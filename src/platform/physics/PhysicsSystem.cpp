@@ -103,13 +103,12 @@ void PhysicsSystem::Update(Collider& c) {
 
 void PhysicsSystem::Place(Placed& c, bool teleport) {
     // A collider that has not moved is not pushed again (nor refitted by Bullet).
-    const Transform& t = *c.transform;
-    if (c.pushed && c.pushedVersion == t.PoseVersion()) return;
     glm::vec3 p, s;
     glm::quat r;
-    t.WorldPose(p, r, s);
+    const uint64_t version = c.transform->WorldPose(p, r, s);
+    if (c.pushed && c.pushedVersion == version) return;
     world_.SetColliderPose(c.id, p, r, s, teleport);
-    c.pushedVersion = t.PoseVersion();
+    c.pushedVersion = version;
     c.pushed = true;
 }
 

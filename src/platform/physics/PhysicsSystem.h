@@ -39,7 +39,7 @@ private:
         Collider* collider;
         const Transform* transform;
         ColliderId id;
-        uint32_t pushedVersion = 0;
+        uint64_t pushedVersion = 0;
         bool pushed = false;    // its pose has gone to the world since it was standalone
         bool attached = false;  // rides on the body of its object
     };

@@ -50,7 +50,7 @@ TEST_P(PoseCache, ALeafFollowsEveryMoveAboveIt) {
     glm::vec3 p, s;
     glm::quat r;
     c.leaf.WorldPose(p, r, s);  // fill the cache
-    const uint32_t before = c.leaf.PoseVersion();
+    const uint64_t before = c.leaf.PoseVersion();
     GetParam().move(c);
     glm::vec3 wp, ws;
     glm::quat wr;
@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                      c.root.RotateWorld({0, 30, 0});
                      c.mid.RotateWorld({0, 0, 20});
                  }},
+        MoveCase{"root_turn_read_from_mid_first", [](Chain& c) {
+                     c.root.RotateWorld({0, 0, 30});
+                     (void)c.mid.Rotation();  // the parent is fresh again; the leaf still is not
+                 }},
         MoveCase{"mid_under_a_new_parent", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
         MoveCase{"leaf_keeps_world_pose_under_a_new_parent", [](Chain& c) {
                      c.other.RotateWorld({0, 90, 0});
@@ -89,14 +93,14 @@ TEST(PoseCacheVersion, StaysWhileNothingMovesAndIgnoresMovesElsewhere) {
     glm::vec3 p, s;
     glm::quat r;
     c.leaf.WorldPose(p, r, s);
-    const uint32_t v = c.leaf.PoseVersion();
+    const uint64_t v = c.leaf.PoseVersion();
     c.leaf.WorldPose(p, r, s);
     c.other.RotateWorld({0, 0, 45});
     EXPECT_EQ(c.leaf.PoseVersion(), v);
     // A move after a read counts again, even one that was stale before.
     c.root.SetLocalPosition({1, 0, 0});
     c.root.SetLocalPosition({2, 0, 0});
-    const uint32_t moved = c.leaf.PoseVersion();
+    const uint64_t moved = c.leaf.PoseVersion();
     EXPECT_NE(moved, v);
     c.leaf.WorldPose(p, r, s);
     EXPECT_EQ(p, glm::vec3(3, 2, 0));
