@@ -39,7 +39,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
     if (!clip) return;
     if (State* s = Find(clip->name)) {
         s->clip = std::move(clip);
-        s->targets.reset();
+        s->targets = {};
         s->playing = false;
         ++s->serial;
         return;
@@ -176,13 +176,26 @@ void Animation::OnFrame() {
 }
 
 void Animation::Advance(size_t index, float dt) {
-    const std::shared_ptr<AnimationClip> clip = states_[index].clip;
+    State& s = states_[index];
+    // The usual clip (a spin, a pulse) only sets poses: nothing can touch
+    // the states while it plays, so it is played in place.
+    if (!s.clip->RunsHandlers()) return Advance(index, dt, *s.clip, s.targets);
+    // A handler may replace the clip, or add states and so move this one:
+    // hold the clip, and take its targets out while it plays (they go back
+    // if the state still plays the same clip, unrestarted).
+    const std::shared_ptr<AnimationClip> clip = s.clip;
+    const unsigned serial = s.serial;
+    AnimationClip::Targets targets = std::move(s.targets);
+    Advance(index, dt, *clip, targets);
+    if (index < states_.size() && states_[index].clip == clip && states_[index].serial == serial)
+        states_[index].targets = std::move(targets);
+}
+
+void Animation::Advance(size_t index, float dt, const AnimationClip& clip, AnimationClip::Targets& targets) {
     const unsigned serial = states_[index].serial;
-    if (!states_[index].targets) states_[index].targets = std::make_shared<AnimationClip::Targets>();
-    const std::shared_ptr<AnimationClip::Targets> targets = states_[index].targets;
-    const float len = clip->length;
+    const float len = clip.length;
     float t = states_[index].time + dt;
-    if (clip->loop && len > 0.0f) {
+    if (clip.loop && len > 0.0f) {
         int wraps = 0;
         while (t >= len) {
             if (!FireUpTo(index, serial, len)) return;
@@ -192,14 +205,14 @@ void Animation::Advance(size_t index, float dt) {
             if (++wraps >= 4) t = std::fmod(t, len);
         }
         states_[index].time = t;
-        clip->Apply(Owner(), t, targets.get());
+        clip.Apply(Owner(), t, &targets);
         FireUpTo(index, serial, t);
         return;
     }
     const bool done = t >= len;
     if (done) t = len;
     states_[index].time = t;
-    clip->Apply(Owner(), t, targets.get());
+    clip.Apply(Owner(), t, &targets);
     if (!FireUpTo(index, serial, t)) return;
     if (done) {
         states_[index].playing = false;

@@ -43,8 +43,7 @@ private:
         bool playing = false;
         size_t nextEvent = 0;
         unsigned serial = 0;  // bumped on every start and stop
-        // Its own allocation: a handler run by Apply may add states and move these.
-        std::shared_ptr<AnimationClip::Targets> targets;
+        AnimationClip::Targets targets;
     };
 
     void OnCreate() override;
@@ -56,6 +55,7 @@ private:
     State* Find(const std::string& clip);
     const State* Find(const std::string& clip) const;
     void Advance(size_t index, float dt);
+    void Advance(size_t index, float dt, const AnimationClip& clip, AnimationClip::Targets& targets);
     bool FireUpTo(size_t index, unsigned serial, float t);
     void Fire(const AnimationClip& clip, const AnimationClip::ClipEvent& ev);
 

@@ -68,6 +68,15 @@ public:
         std::vector<SceneObject*> objects;
     };
 
+    // Whether playing it can run game code: events, objects switched on or
+    // off, fields set. Poses, scales and colours run none.
+    bool RunsHandlers() const {
+        if (!events.empty()) return true;
+        for (const Track& t : tracks)
+            if (t.property == Property::Active || t.property == Property::Float) return true;
+        return false;
+    }
+
     // Poses the tracks' targets as at time t. Targets that are missing are
     // skipped. With `cache`, targets come from it while they still hold.
     void Apply(SceneObject& root, float t, Targets* cache = nullptr) const;

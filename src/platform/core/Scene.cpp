@@ -32,10 +32,10 @@ void Scene::LoadJson(const nlohmann::json& doc, const std::string& fileName, con
 
 void Scene::BuildPlaceholder(SceneObject& o) { SceneLoader(*this).BuildPlaceholder(o); }
 
-Template Scene::LoadTemplate(const std::string& name) {
+Template Scene::LoadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    Template t = SceneLoader(*this).ReadTemplate(name);
+    Template t = SceneLoader(*this).ReadTemplate(name, parsed);
     templates_[name] = t;
     return t;
 }

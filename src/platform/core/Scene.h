@@ -40,8 +40,9 @@ public:
     // Whether copies of templates that a scene file places inactive are left
     // as placeholders until first activated (the default), or built at once.
     void SetDeferInactiveCopies(bool on) { deferInactiveCopies_ = on; }
-    // Template files by name ("prefabs/Earth/Level_1"), cached.
-    Template LoadTemplate(const std::string& name);
+    // Template files by name ("prefabs/Earth/Level_1"), cached. When the file
+    // is read by this call, parsed (if given) receives its parse.
+    Template LoadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed = nullptr);
     const std::string& TemplatesDir() const { return templatesDir_; }
 
     // Objects made at run time.

@@ -88,13 +88,15 @@ void SceneLoader::LoadDoc(const std::shared_ptr<const nlohmann::json>& docPtr, c
     Activate(built_);
 }
 
-Template SceneLoader::ReadTemplate(const std::string& name) {
+Template SceneLoader::ReadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed) {
     if (!SafeName(name)) throw ContentError("template name '" + name + "' is not a plain relative path");
     const std::string path = scene_.templatesDir_ + "/" + name + ".json";
     std::string text;
     auto doc = ParseFile(path, "template", &text);
     if (!doc->is_object()) throw ContentError(path + ": a template is one object");
-    return Template::FromFile(path, std::move(text), std::make_shared<ObjectDesc>(doc, *doc, path));
+    auto desc = std::make_shared<const ObjectDesc>(doc, *doc, path);
+    if (parsed) *parsed = desc;
+    return Template::FromFile(path, std::move(text), std::move(desc));
 }
 
 SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
@@ -137,18 +139,28 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
     if (nodeIn.contains("prefab")) {
         const auto& pj = nodeIn["prefab"];
         if (!pj.is_string()) ctx.Fail("\"prefab\" must be a template name");
-        Template t = scene_.LoadTemplate(pj.get<std::string>());
-        const auto base = t.Desc();
-        auto merged = std::make_shared<nlohmann::json>(base->node);
-        for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "id") (*merged)[it.key()] = it.value();
+        std::shared_ptr<const ObjectDesc> base;  // the file's parse, when it was read just now
+        Template t = scene_.LoadTemplate(pj.get<std::string>(), &base);
+        if (!base) base = t.Desc();
         // The copy's own references resolve inside it. A copy the scene file
         // places inactive stays a bare placeholder (name, tag, pose) until it
         // is first activated: a scene with a planet per level then holds only
         // the one in play.
+        const nlohmann::json& from = base->node;
+        const nlohmann::json* active = nodeIn.contains("active") ? &nodeIn["active"]
+                                       : from.is_object() && from.contains("active") ? &from["active"]
+                                                                                      : nullptr;
+        const bool placeholder = deferring_ && scene_.deferInactiveCopies_ && from.is_object() && active &&
+                                 active->is_boolean() && !active->get<bool>();
+        // A placeholder reads only the top-level fields: it is not given a
+        // copy of the template's components and children.
+        auto merged = std::make_shared<nlohmann::json>(placeholder ? nlohmann::json::object() : from);
+        if (placeholder)
+            for (auto it = from.begin(); it != from.end(); ++it)
+                if (it.key() != "components" && it.key() != "children") (*merged)[it.key()] = it.value();
+        for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
+            if (it.key() != "prefab" && it.key() != "id") (*merged)[it.key()] = it.value();
         Scope& inner = scopes_.emplace_back();
-        const bool placeholder = deferring_ && scene_.deferInactiveCopies_ && merged->contains("active") &&
-                                 (*merged)["active"].is_boolean() && !(*merged)["active"].get<bool>();
         shell_ = placeholder;
         SceneObject* o = Build(merged, *merged, base->file, parent, inner, fixups, parentPath);
         inner.root = o;

@@ -17,7 +17,9 @@ public:
     void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir);
     void LoadDoc(const std::shared_ptr<const nlohmann::json>& doc, const std::string& fileName,
                  const std::string& templatesDir);
-    Template ReadTemplate(const std::string& name);
+    // parsed (if given) receives the file's parse, so a caller about to use it
+    // does not parse the text again.
+    Template ReadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed = nullptr);
     SceneObject* Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
                              Transform* parent);
     // Builds the components and children of a placeholder left by the scene

@@ -40,6 +40,7 @@ public:
         t.Handler("Count", &EventLog::Count);
         t.Handler("Restart", &EventLog::Restart);
         t.Handler("Hide", &EventLog::Hide);
+        t.Handler("AddClips", &EventLog::AddClips);
     }
     void Hide(SceneObject* o) {
         seen.push_back(o ? "hide " + o->Name() : "hide nothing");
@@ -52,6 +53,8 @@ public:
         seen.push_back("restart");
         if (restarts++ == 0) GetComponent<Animation>()->Play(clip);
     }
+    // Enough new clips that the animation's list of clips has to move.
+    void AddClips(int n);
     std::vector<std::string> seen;
     int restarts = 0;
 };
@@ -61,6 +64,12 @@ inline std::shared_ptr<AnimationClip> ClipOf(const nlohmann::json& j) {
     auto c = AnimationClip::Parse(j, "test", &err);
     EXPECT_TRUE(c) << err;
     return c;
+}
+
+inline void EventLog::AddClips(int n) {
+    seen.push_back("add " + std::to_string(n));
+    for (int i = 0; i < n; ++i)
+        GetComponent<Animation>()->AddClip(ClipOf({{"name", "Extra" + std::to_string(i)}, {"length", 1}}));
 }
 
 class AnimTest : public ::testing::Test {

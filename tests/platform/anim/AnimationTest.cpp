@@ -142,6 +142,21 @@ TEST_F(Playing, HandlerRestartingItsClipDoesNotFireTwice) {
     EXPECT_EQ(Seen(), (std::vector<std::string>{"restart", "restart", "after"}));
 }
 
+TEST_F(Playing, HandlerAddingClipsMidPlayLeavesTheClipPlaying) {
+    Anim()->AddClip(ClipOf({{"name", "Swell"},
+                            {"length", 1},
+                            {"loop", true},
+                            {"tracks", {ScaleTrack(1, 3, 1)}},
+                            {"events", {{{"t", 0.25}, {"handler", "AddClips"}, {"arg", 16}}}}}));
+    Anim()->Play("Swell");
+    Run(0.5);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"add 16"}));
+    EXPECT_FLOAT_EQ(ScaleX(scene), 2.0f);
+    Run(0.25);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 2.5f);
+    EXPECT_TRUE(Anim()->IsPlaying("Swell"));
+}
+
 TEST_F(Playing, EventWithoutAHandlerOrWithABadArgumentLogsAnError) {
     Anim()->AddClip(ClipOf({{"name", "Oops"},
                             {"length", 1},
