@@ -105,21 +105,21 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
             font->kerning_[a * kAscii + b] = static_cast<int8_t>(std::clamp(std::lround(k), -127l, 127l));
         }
 
-    // White with coverage in alpha: the UI shader treats it as any other image.
-    // Only the coverage stays on the CPU (a quarter of the RGBA), to make the
-    // pixels again if the context is rebuilt.
+    // White with coverage in alpha, as luminance and alpha (half the bytes of
+    // RGBA): the UI shader samples it as any other image. Only the coverage
+    // stays on the CPU, to make the pixels again if the context is rebuilt.
     auto coverage = std::make_shared<const std::vector<uint8_t>>(std::move(alpha));
     font->atlas_ = Texture::Generated(
         kAtlas, height,
         [coverage] {
-            std::vector<uint8_t> rgba(coverage->size() * 4);
+            std::vector<uint8_t> la(coverage->size() * 2);
             for (size_t i = 0; i < coverage->size(); ++i) {
-                rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = 255;
-                rgba[4 * i + 3] = (*coverage)[i];
+                la[2 * i] = 255;
+                la[2 * i + 1] = (*coverage)[i];
             }
-            return rgba;
+            return la;
         },
-        TextureWrap::Clamp);
+        TextureWrap::Clamp, nullptr, TexelFormat::LuminanceAlpha);
     return font;
 }
 

@@ -41,6 +41,12 @@ std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::
     }
     std::unique_ptr<GlWindow> w(new GlWindow());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // EGL from the start on X11 (read when video starts): otherwise SDL opens a
+        // throwaway GLX context to list GLX extensions before switching to EGL for
+        // GLES, and the driver keeps that second screen (its threads and state).
+#ifdef SDL_HINT_VIDEO_X11_FORCE_EGL
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *error = std::string("could not start SDL video: ") + SDL_GetError() +
                      " (without a display, try SDL_VIDEODRIVER=offscreen)";

@@ -104,6 +104,9 @@ bool Renderer::Init(std::string* err) {
         }
     }
     for (const Stage& s : stages) ShaderProgram::DeleteShader(s.shader);
+    // Every program is linked: the driver may drop its compiler's built-in
+    // function library (megabytes in Mesa) until something compiles again.
+    glReleaseShaderCompiler();
     if (!ok) {
         Log::Error("renderer: " + *err);
         return false;

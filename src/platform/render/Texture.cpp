@@ -27,18 +27,19 @@ std::string CheckHeader(const std::vector<uint8_t>& bytes, int& w, int& h) {
 
 // The next level of a mip chain: each texel the mean of the 2 x 2 below it
 // (the last row or column repeated on an odd side).
-std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& src, int w, int h, int& outW, int& outH) {
+// n: bytes (channels) a texel.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& src, int w, int h, int n, int& outW, int& outH) {
     outW = std::max(1, w / 2);
     outH = std::max(1, h / 2);
-    std::vector<uint8_t> dst(static_cast<size_t>(outW) * outH * 4);
+    std::vector<uint8_t> dst(static_cast<size_t>(outW) * outH * n);
     for (int y = 0; y < outH; ++y) {
-        const uint8_t* r0 = src.data() + static_cast<size_t>(std::min(2 * y, h - 1)) * w * 4;
-        const uint8_t* r1 = src.data() + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * 4;
-        uint8_t* out = dst.data() + static_cast<size_t>(y) * outW * 4;
+        const uint8_t* r0 = src.data() + static_cast<size_t>(std::min(2 * y, h - 1)) * w * n;
+        const uint8_t* r1 = src.data() + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * n;
+        uint8_t* out = dst.data() + static_cast<size_t>(y) * outW * n;
         for (int x = 0; x < outW; ++x) {
-            const int a = std::min(2 * x, w - 1) * 4, b = std::min(2 * x + 1, w - 1) * 4;
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = static_cast<uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+            const int a = std::min(2 * x, w - 1) * n, b = std::min(2 * x + 1, w - 1) * n;
+            for (int c = 0; c < n; ++c)
+                out[x * n + c] = static_cast<uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
         }
     }
     return dst;
@@ -104,7 +105,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::Generated(int width, int height, std::function<std::vector<uint8_t>()> make,
-                                            TextureWrap wrap, std::string* err) {
+                                            TextureWrap wrap, std::string* err, TexelFormat format) {
     if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize || !make) {
         if (err) *err = "generated texture " + std::to_string(width) + " x " + std::to_string(height) + ": bad size or no maker";
         return nullptr;
@@ -113,6 +114,7 @@ std::shared_ptr<Texture> Texture::Generated(int width, int height, std::function
     t->width_ = width;
     t->height_ = height;
     t->wrap_ = wrap;
+    t->format_ = format;
     t->make_ = std::move(make);
     return t;
 }
@@ -126,6 +128,7 @@ bool Texture::SetPixels(std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     source_.clear();  // no longer what the file holds: keep the pixels
     make_ = nullptr;
+    format_ = TexelFormat::Rgba;
     dirty_ = true;
     cells_.clear();
     return true;
@@ -164,7 +167,7 @@ void Texture::Upload() const {
     }
     if (pixels_.empty() && make_) {
         pixels_ = make_();
-        if (pixels_.size() != static_cast<size_t>(width_) * height_ * 4) {
+        if (pixels_.size() != ByteSize()) {
             Log::Error("generated texture " + std::to_string(width_) + " x " + std::to_string(height_) +
                        " came with " + std::to_string(pixels_.size()) + " bytes");
             pixels_.clear();
@@ -179,15 +182,28 @@ void Texture::Upload() const {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Our pixels are top-down like image files; GL's v = 0 is the bottom row,
     // so rows go up reversed (uv from glTF and builders assume that).
-    const size_t row = static_cast<size_t>(width_) * 4;
+    const int n = static_cast<int>(TexelBytes());
+    const size_t row = static_cast<size_t>(width_) * n;
     std::vector<uint8_t> flipped(pixels_.size());
     for (int y = 0; y < height_; ++y)
         std::memcpy(flipped.data() + (height_ - 1 - y) * row, pixels_.data() + y * row, row);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (!source_.empty() || make_) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+    }
+    // Filters before the pixels: the driver then sizes the texture for its
+    // mip levels (or for one) at the first upload, instead of guessing from
+    // the default filter and copying every level into a new one at the draw.
     const GLint wrap = wrap_ == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps_ == MipState::On ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // The unsized luminance-alpha format: GLES 3 and WebGL 2 filter it and take its mip levels.
+    const GLint internal = format_ == TexelFormat::Rgba ? GL_RGBA8 : GL_LUMINANCE_ALPHA;
+    const GLenum layout = format_ == TexelFormat::Rgba ? GL_RGBA : GL_LUMINANCE_ALPHA;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width_, height_, 0, layout, GL_UNSIGNED_BYTE, flipped.data());
     if (mipmaps_ == MipState::On) {
         // Made here rather than by glGenerateMipmap: a software renderer
         // compiles a blit shader for that, which cost more than the rest of
@@ -195,20 +211,13 @@ void Texture::Upload() const {
         std::vector<uint8_t> level = std::move(flipped);
         for (int i = 1, w = width_, h = height_; w > 1 || h > 1; ++i) {
             int nw = 0, nh = 0;
-            level = HalfSize(level, w, h, nw, nh);
+            level = HalfSize(level, w, h, n, nw, nh);
             w = nw;
             h = nh;
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+            glTexImage2D(GL_TEXTURE_2D, i, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, level.data());
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     dirty_ = false;
-    if (!source_.empty() || make_) {
-        pixels_.clear();
-        pixels_.shrink_to_fit();
-    }
 }
 
 std::vector<uint8_t> Texture::Decode() const {
@@ -231,7 +240,7 @@ std::vector<uint8_t> Texture::ReadPixels() const {
     }
     if (make_) {
         auto made = make_();
-        if (made.size() == static_cast<size_t>(width_) * height_ * 4) return made;
+        if (made.size() == ByteSize()) return made;
     }
     return {};
 }
@@ -263,15 +272,17 @@ const Texture* Texture::Region(float scaleU, float scaleV, float offsetU, float 
     t->height_ = h;
     t->wrap_ = wrap_;
     t->mipmaps_ = mipmaps_;
+    t->format_ = format_;
     // The page lives as long as its cells (it owns them).
     t->make_ = [page = this, x0, y, w, h] {
         std::vector<uint8_t> all = page->ReadPixels();
         std::vector<uint8_t> cell;
         if (all.empty()) return cell;
-        cell.resize(static_cast<size_t>(w) * h * 4);
-        const size_t row = static_cast<size_t>(w) * 4;
+        const size_t n = page->TexelBytes();
+        cell.resize(static_cast<size_t>(w) * h * n);
+        const size_t row = static_cast<size_t>(w) * n;
         for (int r = 0; r < h; ++r)
-            std::memcpy(cell.data() + r * row, all.data() + ((static_cast<size_t>(y) + r) * page->width_ + x0) * 4, row);
+            std::memcpy(cell.data() + r * row, all.data() + ((static_cast<size_t>(y) + r) * page->width_ + x0) * n, row);
         return cell;
     };
     cells_.insert(cells_.begin(), Cell{x0, y, w, h, std::move(t)});

@@ -1,7 +1,8 @@
 #pragma once
-// An RGBA8 image, kept on the CPU and uploaded to GL lazily (on first bind with
-// a live context, and again after the context changed). Linear filtering, with
-// mipmaps unless turned off; repeat or clamp at the edges.
+// An RGBA8 image (or a white one with coverage in alpha, at two bytes a texel),
+// kept on the CPU and uploaded to GL lazily (on first bind with a live context,
+// and again after the context changed). Linear filtering, with mipmaps unless
+// turned off; repeat or clamp at the edges.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,9 @@
 #include <vector>
 
 enum class TextureWrap { Repeat, Clamp };
+// Rgba: 4 bytes a texel. LuminanceAlpha: 2 (luminance, alpha), sampled as
+// (l, l, l, a): white text needs only its coverage, at half the memory.
+enum class TexelFormat { Rgba, LuminanceAlpha };
 
 class Texture {
 public:
@@ -25,12 +29,13 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr);
 
-    // Pixels made by `make` (width * height * 4 bytes, rows top-down) when the
-    // texture is uploaded, and let go once on the GPU: for generated images
-    // whose owner keeps a cheaper form (a font's coverage) to make them again
-    // after a context change.
+    // Pixels made by `make` (width * height texels of `format`, rows top-down)
+    // when the texture is uploaded, and let go once on the GPU: for generated
+    // images whose owner keeps a cheaper form (a font's coverage) to make them
+    // again after a context change.
     static std::shared_ptr<Texture> Generated(int width, int height, std::function<std::vector<uint8_t>()> make,
-                                              TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr);
+                                              TextureWrap wrap = TextureWrap::Repeat, std::string* err = nullptr,
+                                              TexelFormat format = TexelFormat::Rgba);
 
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -38,6 +43,7 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    TexelFormat Format() const { return format_; }
     // Empty for a texture read from a file or generated (its pixels live on the GPU).
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same size); uploaded again at the next bind.
@@ -78,7 +84,11 @@ private:
     static constexpr size_t kCells = 4;
     mutable std::vector<Cell> cells_;  // most recently asked for first
 
+    size_t TexelBytes() const { return format_ == TexelFormat::Rgba ? 4 : 2; }
+    size_t ByteSize() const { return static_cast<size_t>(width_) * height_ * TexelBytes(); }
+
     int width_ = 0, height_ = 0;
+    TexelFormat format_ = TexelFormat::Rgba;
     mutable std::vector<uint8_t> pixels_;  // empty once uploaded, for textures read from a file
     std::string source_;
     std::function<std::vector<uint8_t>()> make_;  // for a generated texture

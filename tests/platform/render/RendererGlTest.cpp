@@ -248,6 +248,37 @@ TEST_F(RendererGl, MinifiedTextureShowsTheMeanOfItsTexels) {
     }
 }
 
+// A luminance-alpha texture (the font atlas: white with coverage in alpha) is
+// sampled as (l, l, l, a), so a tint shows through in proportion to coverage,
+// drawn at its size and minified from its mip levels alike; a maker that gives
+// RGBA's byte count for it draws nothing.
+TEST_F(RendererGl, LuminanceAlphaTextureTintsByItsCoverage) {
+    struct Case { const char* what; bool mipmaps; glm::vec4 rect; };
+    const Case cases[] = {{"at its size", false, {0, 0, 16, 16}}, {"minified", true, {0, 0, 4, 4}}};
+    auto halfCoverage = [] {
+        std::vector<uint8_t> la(16 * 16 * 2);
+        for (size_t i = 0; i < la.size(); i += 2) la[i] = 255, la[i + 1] = 128;
+        return la;
+    };
+    for (const Case& c : cases) {
+        auto tex = Texture::Generated(16, 16, halfCoverage, TextureWrap::Clamp, nullptr, TexelFormat::LuminanceAlpha);
+        ASSERT_TRUE(tex);
+        tex->SetMipmaps(c.mipmaps);
+        Begin();
+        renderer_->SubmitUIImage(c.rect, tex.get(), {0, 0, 1, 1}, glm::vec4(1, 0.5f, 0, 1));
+        End();
+        // Over the black clear: the tint at half strength.
+        ExpectNear(Px(1, kH - 2), {128, 64, 0}, 4, c.what);
+    }
+    auto rgbaBytes = Texture::Generated(
+        16, 16, [] { return std::vector<uint8_t>(16 * 16 * 4, 255); }, TextureWrap::Clamp, nullptr,
+        TexelFormat::LuminanceAlpha);
+    Begin();
+    renderer_->SubmitUIImage({0, 0, 16, 16}, rgbaBytes.get(), {0, 0, 1, 1}, glm::vec4(1));
+    End();
+    EXPECT_LT(Px(1, kH - 2).r, 200) << "not drawn white from the wrong bytes";
+}
+
 // What lies wholly outside the view is left out; anything reaching into it is
 // drawn, whatever the mesh's own (possibly stale) bounds say.
 TEST_F(RendererGl, MeshesWhollyOutsideTheViewAreCulled) {
