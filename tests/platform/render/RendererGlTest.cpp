@@ -344,7 +344,7 @@ TEST_F(RendererGl, GeneratedTextureIsMadeWhenDrawnAndLetGo) {
     }
     EXPECT_EQ(asked, 1);
     // A new context generation (as after the window was rebuilt): made again
-    // at the next bind. Last, since the renderer's own programs stay behind.
+    // at the next bind.
     GpuContext::Closed();
     GpuContext::Opened();
     EXPECT_TRUE(tex->Bind(0));
@@ -352,6 +352,10 @@ TEST_F(RendererGl, GeneratedTextureIsMadeWhenDrawnAndLetGo) {
     EXPECT_TRUE(tex->Pixels().empty());
     EXPECT_FALSE(Texture::Generated(0, 4, [] { return std::vector<uint8_t>(); }));
     EXPECT_FALSE(Texture::Generated(4, 4, nullptr));
+    // The renderer's programs belong to the old generation: the tests after
+    // this one in the same process get a fresh window and renderer.
+    TearDownTestSuite();
+    SetUpTestSuite();
 }
 
 // A material showing one cell of an atlas page draws from a texture of that
