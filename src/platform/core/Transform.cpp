@@ -58,7 +58,7 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::Rotation() const {
-    UpdatePose();
+    Refresh();
     return worldRotation_;
 }
 
@@ -69,7 +69,7 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::LossyScale() const {
-    UpdatePose();
+    Refresh();
     return worldScale_;
 }
 

@@ -98,7 +98,6 @@ private:
     // the clock reading at which it was computed.
     uint64_t Refresh() const;
     uint64_t Recompute() const;
-    void UpdatePose() const { Refresh(); }
     SceneObject* owner_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

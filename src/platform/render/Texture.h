@@ -43,7 +43,6 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    TexelFormat Format() const { return format_; }
     // Empty for a texture read from a file or generated (its pixels live on the GPU).
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same size); uploaded again at the next bind.
