@@ -62,9 +62,11 @@ private:
     int runs_ = 0;
 };
 
-// The same colliders as the active level, in a world of their own, with the
-// same work: every planet collider gets the turning planet's new pose each
-// step (teleported, as ours are), a ball pressed onto them, one step.
+// The same colliders as the active level, in a world of their own, each
+// moved as the scene describes it: every planet collider gets the turning
+// planet's new pose each step (teleported, as ours are), a ball pressed onto
+// them, one step. The game moves only the colliders a body can reach
+// (PhysicsSystem::Place); here all of them move, as a plain Bullet world would.
 class BareWorld {
 public:
     explicit BareWorld(BenchWorld& w) {

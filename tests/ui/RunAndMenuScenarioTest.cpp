@@ -150,6 +150,90 @@ INSTANTIATE_TEST_SUITE_P(Engine, DyingZone,
                                            DyingCase{"deactivated", false, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- colliders out of every body's reach ------------------------------------
+// A standalone collider that no body can reach is left where the physics world
+// last had it. The ball must meet each one just as if all of them were moved
+// every step: the same wheel of triggers turns past the ball, once alone and
+// once beside a watcher body whose huge trigger keeps every collider in reach.
+namespace {
+struct EntryLog final : Component {
+    static void Describe(TypeInfo<EntryLog>&) {}
+    void OnTriggerEnter(Collider& other) override { entries.push_back(std::to_string(step) + " " + other.Owner().Name()); }
+    std::vector<std::string> entries;
+    int step = 0;
+};
+
+std::vector<std::string> WheelEntries(bool watcher) {
+    using nlohmann::json;
+    GameWorld w;
+    TypeRegistry::Register<EntryLog>("EntryLog");
+    // Rim points at radius 3 about the X axis; each piece's own +Y points out of the rim.
+    auto piece = [](const std::string& name, float degrees, float out, json comps, json extra = json::object()) {
+        const float a = glm::radians(degrees);
+        json o = {{"name", name},
+                  {"position", {0, out * std::cos(a), out * std::sin(a)}},
+                  {"rotation", {degrees, 0, 0}},
+                  {"components", comps}};
+        for (auto& [k, v] : extra.items()) o[k] = v;
+        return o;
+    };
+    const json trigger = {{"isTrigger", true}};
+    auto with = [&](json c) {
+        c.update(trigger);
+        return json::array({c});
+    };
+    json pieces = json::array(
+        {piece("Sphere", 40, 3, with({{"type", "SphereCollider"}, {"radius", 0.3}})),
+         piece("Tall Box", 100, 3, with({{"type", "BoxCollider"}, {"size", {0.4, 0.4, 0.4}}}), {{"scale", {1, 2, 1}}}),
+         piece("Capsule", 160, 3, with({{"type", "CapsuleCollider"}, {"radius", 0.2}, {"height", 1.2}, {"direction", 2}})),
+         // Its origin is deep inside the wheel; its shape, moved out by its centre, is on the rim.
+         piece("Offset Sphere", 220, 1, with({{"type", "SphereCollider"}, {"radius", 0.3}, {"center", {0, 2, 0}}})),
+         // Under a scaled parent: the scale reaches the child's shape and its place.
+         piece("Group", 290, 1.5, json::array(),
+               {{"scale", {2, 2, 2}},
+                {"children", json::array({{{"name", "Nested Box"},
+                                           {"position", {0, 0.75, 0}},
+                                           {"components", with({{"type", "BoxCollider"}, {"size", {0.2, 0.2, 0.2}}})}}})}})});
+    json objects = json::array(
+        {{{"name", "Wheel"}, {"children", pieces}},
+         {{"name", "Ball"},
+          {"position", {0, 3, 0}},
+          {"components",
+           {{{"type", "RigidBody"}, {"useGravity", false}}, {{"type", "SphereCollider"}, {"radius", 0.5}}, {{"type", "EntryLog"}}}}}});
+    if (watcher)
+        objects.push_back({{"name", "Watcher"},
+                           {"components",
+                            {{{"type", "RigidBody"}, {"useGravity", false}, {"kinematic", true}},
+                             {{"type", "SphereCollider"}, {"radius", 20}, {"isTrigger", true}}}}});
+    Scene& s = w.Load({{"objects", objects}});
+    FrameLoop loop;
+    loop.Step(s, 0.02f);
+    Transform& wheel = s.Find("Wheel")->GetTransform();
+    EntryLog& log = *s.Find("Ball")->GetComponent<EntryLog>();
+    for (int i = 1; i <= 190; ++i) {  // a little over one turn
+        log.step = i;
+        wheel.SetRotation(glm::angleAxis(glm::radians(-2.0f * float(i)), glm::vec3(1, 0, 0)));
+        loop.Step(s, 0.02f);
+    }
+    // The ball is inside the watcher's trigger from the start; that entry is not the wheel's.
+    std::erase_if(log.entries, [](const std::string& e) { return e.ends_with(" Watcher"); });
+    return log.entries;
+}
+}  // namespace
+
+TEST(OutOfReach, TheBallMeetsEveryColliderAsIfAllWereMovedEveryStep) {
+    const std::vector<std::string> alone = WheelEntries(false);
+    const std::vector<std::string> watched = WheelEntries(true);
+    EXPECT_EQ(alone, watched);
+    // Each piece reaches the top of the wheel once in the turn.
+    ASSERT_EQ(alone.size(), 5u) << ::testing::PrintToString(alone);
+    for (const char* name : {"Sphere", "Tall Box", "Capsule", "Offset Sphere", "Nested Box"})
+        EXPECT_EQ(std::count_if(alone.begin(), alone.end(),
+                                [&](const std::string& e) { return e.substr(e.find(' ') + 1) == name; }),
+                  1)
+            << name;
+}
+
 // ---- a drowned ball ---------------------------------------------------------
 
 TEST(DrownedBall, ComesToRestInsideThePlanetAndTheCameraStaysOnIt) {

@@ -71,7 +71,9 @@ void PhysicsSystem::Add(Collider& c) {
     }
     c.id_ = world_.CreateCollider(d);
     c.placed_ = true;
-    colliders_.push_back(Placed{&c, &t, c.id_, 0, false, c.attached_});
+    Placed p{&c, &t, c.id_, d.shape, d.center};
+    p.attached = c.attached_;
+    colliders_.push_back(p);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -101,25 +103,36 @@ void PhysicsSystem::Update(Collider& c) {
     world_.SetColliderTrigger(c.id_, c.IsTrigger());
 }
 
+bool PhysicsSystem::InReach(glm::vec3 position, float radius) const {
+    for (const PhysicsWorld::Reach& r : reach_) {
+        const glm::vec3 d = position - r.centre;
+        const float within = radius + r.radius;
+        if (glm::dot(d, d) < within * within) return true;
+    }
+    return false;
+}
+
 void PhysicsSystem::Place(Placed& c, bool teleport) {
     // A collider that has not moved is not pushed again (nor refitted by Bullet).
     glm::vec3 p, s;
     glm::quat r;
     const uint64_t version = c.transform->WorldPose(p, r, s);
     if (c.pushed && c.pushedVersion == version) return;
+    // Nor one that no body can reach, where the world has it or where it is
+    // now: no pair forms either way. Most of the planet's coins and traps are
+    // out of the ball's reach at any moment, and moving each of them every
+    // step was most of Bullet's work.
+    const float radius = PhysicsWorld::BoundingRadius(c.shape, c.center, s);
+    if (c.pushed && !InReach(c.pushedPosition, c.pushedRadius) && !InReach(p, radius)) return;
     world_.SetColliderPose(c.id, p, r, s, teleport);
     c.pushedVersion = version;
+    c.pushedPosition = p;
+    c.pushedRadius = radius;
     c.pushed = true;
 }
 
 void PhysicsSystem::Step(float dt) {
-    for (Placed& p : colliders_) {
-        if (p.attached) continue;  // it rides on its body
-        assert(Object::Find(p.collider->Id()) == p.collider && p.collider->id_ == p.id);
-        // Teleported, not swept: the planet turns under the ball without
-        // dragging it along, so the ball stays where gravity holds it.
-        Place(p, true);
-    }
+    // Bodies first: their reach decides which colliders go to the world.
     for (auto& r : bodies_) {
         RigidBody* rb = r.Get();
         if (!rb || !rb->body_) continue;
@@ -127,6 +140,14 @@ void PhysicsSystem::Step(float dt) {
         const glm::vec3 p = t.Position();
         const glm::quat q = t.Rotation();
         if (p != rb->syncedPosition_ || q != rb->syncedRotation_) world_.SetBodyPose(rb->body_, p, q, true);
+    }
+    world_.BodyReaches(dt, reach_);
+    for (Placed& p : colliders_) {
+        if (p.attached) continue;  // it rides on its body
+        assert(Object::Find(p.collider->Id()) == p.collider && p.collider->id_ == p.id);
+        // Teleported, not swept: the planet turns under the ball without
+        // dragging it along, so the ball stays where gravity holds it.
+        Place(p, true);
     }
     world_.Step(dt);
     for (auto& r : bodies_) {

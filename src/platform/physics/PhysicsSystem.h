@@ -27,7 +27,9 @@ public:
     void OnObjectDestroyed(SceneObject& o) override;
 
     // One fixed step: transforms to the world, Bullet, the world back to the
-    // transforms, then the contact callbacks.
+    // transforms, then the contact callbacks. A standalone collider that no
+    // body can reach keeps the pose the world last had for it until one comes
+    // near, so queries on World() may see it there.
     void Step(float dt);
 
 private:
@@ -39,11 +41,16 @@ private:
         Collider* collider;
         const Transform* transform;
         ColliderId id;
+        ColliderShape shape;
+        glm::vec3 center{0.0f};
         uint64_t pushedVersion = 0;
+        glm::vec3 pushedPosition{0.0f};  // where the world has it, and the radius round that
+        float pushedRadius = 0.0f;
         bool pushed = false;    // its pose has gone to the world since it was standalone
         bool attached = false;  // rides on the body of its object
     };
     Placed* Find(const Collider& c);
+    bool InReach(glm::vec3 position, float radius) const;
     void Place(Placed& p, bool teleport);
     void Deliver(const ContactEvent& e);
 
@@ -51,4 +58,5 @@ private:
     PhysicsWorld world_;
     std::vector<Ref<RigidBody>> bodies_;
     std::vector<Placed> colliders_;
+    std::vector<PhysicsWorld::Reach> reach_;  // of every body, for this step
 };

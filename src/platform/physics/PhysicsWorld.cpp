@@ -834,6 +834,64 @@ uint64_t PhysicsWorld::ColliderUserId(ColliderId id) const {
     return c ? c->desc.userId : 0;
 }
 
+// ---------------------------------------------------------------- reach
+
+namespace {
+// Room for what the sphere leaves out: Bullet's contact threshold and its
+// broadphase's fattened boxes on both sides (0.14 m together), and a change
+// of speed from forces applied during the step.
+constexpr float kReachMargin = 0.5f;
+}  // namespace
+
+void PhysicsWorld::BodyReaches(float dt, std::vector<Reach>& out) const {
+    out.clear();
+    for (const auto& bp : bodies_) {
+        if (!bp) continue;
+        const Body& b = *bp;
+        const btTransform& bt = b.rigid->getWorldTransform();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        bool any = false;
+        auto add = [&](const btCollisionShape& shape, const btTransform& t) {
+            btVector3 mn, mx;
+            shape.getAabb(t, mn, mx);
+            lo.setMin(mn);
+            hi.setMax(mx);
+            any = true;
+        };
+        if (b.inWorld && !b.solid.empty()) add(*b.rigid->getCollisionShape(), bt);
+        // Its triggers from the body's pose now: their objects follow only at the next step.
+        for (uint32_t cs : b.attached) {
+            const Collider& c = *colliders_[cs];
+            if (c.object && c.shape) add(*c.shape, bt * ShapeOffset(c.desc, c.desc.localPosition, c.desc.localRotation));
+        }
+        if (!any) continue;
+        float radius = float((hi - lo).length()) * 0.5f;
+        const glm::vec3 dv = b.impulse / b.settings.mass + b.velocityChange;
+        const float speed = float(b.rigid->getLinearVelocity().length()) + glm::length(dv) +
+                            float(b.rigid->getAngularVelocity().length()) * radius;
+        radius += 2.0f * speed * dt + kReachMargin;
+        out.push_back({ToGlm((lo + hi) * 0.5), radius});
+    }
+}
+
+float PhysicsWorld::BoundingRadius(const ColliderShape& shape, glm::vec3 center, glm::vec3 scale) {
+    const glm::vec3 s = glm::abs(scale);
+    float r = 0;
+    switch (shape.type) {
+    case ShapeType::Box: r = glm::length(shape.halfExtents * s); break;
+    case ShapeType::Capsule: {
+        float along = s.y, across = std::max(s.x, s.z);
+        if (shape.axis == CapsuleAxis::X) along = s.x, across = std::max(s.y, s.z);
+        if (shape.axis == CapsuleAxis::Z) along = s.z, across = std::max(s.x, s.y);
+        r = std::max(0.5f * shape.height * along, shape.radius * across);
+        break;
+    }
+    case ShapeType::Sphere:
+    default: r = shape.radius * std::max({s.x, s.y, s.z}); break;
+    }
+    return r + glm::length(center * s);
+}
+
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::ApplyPendingForces(float dt) {

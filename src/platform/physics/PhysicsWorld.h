@@ -95,6 +95,20 @@ public:
     std::optional<ColliderDesc> GetCollider(ColliderId id) const;  // current settings and pose
     uint64_t ColliderUserId(ColliderId id) const;
 
+    // ---- reach
+    // A sphere round all of a body that can touch anything (its shape and its
+    // triggers), grown by how far it can get in the next step of dt and by
+    // Bullet's contact margins. Pairs always have a body on one side, so a
+    // standalone collider outside every body's reach takes part in no pair.
+    struct Reach {
+        glm::vec3 centre;
+        float radius;
+    };
+    void BodyReaches(float dt, std::vector<Reach>& out) const;
+    // The radius round a collider's position (its transform's origin) that
+    // holds its shape, for the shape as CreateCollider builds it.
+    static float BoundingRadius(const ColliderShape& shape, glm::vec3 center, glm::vec3 scale);
+
     // ---- stepping
     void Step(float dt);
     const std::vector<ContactEvent>& Events() const { return events_; }
