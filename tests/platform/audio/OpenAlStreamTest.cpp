@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kRate = 11025;
 constexpr std::size_t kFrames = std::size_t(kRate) * 6;  // past the length that streams
+// Where a sound starts over, pauses or ends, OpenAL Soft may fade what was
+// playing out over a few milliseconds (its guard against clicks): those
+// frames are the mixer's, not the stream's.
+constexpr std::size_t kSettle = kRate / 20;
 
 // No two neighbours alike, so a dropped, repeated or misplaced buffer shows.
 std::int16_t SampleAt(std::size_t frame) { return std::int16_t(int((frame * 7919) % 30001) - 15000); }
@@ -99,21 +103,28 @@ protected:
     }
 
     // Checks that `heard` is the clip from frame `from` on (wrapping when
-    // it loops, silence past the end when not), and finds the one gain
-    // the mixer applied from the first sample.
-    static void ExpectClip(const std::vector<float>& heard, std::size_t from, bool loop, const std::string& what) {
-        ASSERT_FALSE(heard.empty());
-        const float gain = heard[0] * 32768.0f / SampleAt(from % kFrames);
+    // it loops), past the first `skip` frames, and finds the one gain the
+    // mixer applied from the first sample checked.
+    static void ExpectClip(const std::vector<float>& heard, std::size_t from, bool loop, const std::string& what,
+                           std::size_t skip = 0) {
+        ASSERT_GT(heard.size(), skip);
+        const float gain = heard[skip] * 32768.0f / SampleAt((from + skip) % kFrames);
         ASSERT_GT(gain, 0.1f) << what;
+        const std::size_t end = loop ? heard.size() : std::min(heard.size(), kFrames - from);
         int wrong = 0;
-        for (std::size_t i = 0; i < heard.size() && wrong < 5; ++i) {
+        for (std::size_t i = skip; i < end && wrong < 5; ++i) {
             const std::size_t frame = from + i;
-            const float want = !loop && frame >= kFrames ? 0.0f : gain * SampleAt(frame % kFrames) / 32768.0f;
+            const float want = gain * SampleAt(frame % kFrames) / 32768.0f;
             if (std::fabs(heard[i] - want) > 1e-3f) {
                 ADD_FAILURE() << what << ": frame " << frame << " is " << heard[i] << ", the clip has " << want;
                 ++wrong;
             }
         }
+    }
+
+    // Nothing heard past the first `skip` frames.
+    static void ExpectQuiet(const std::vector<float>& heard, std::size_t skip, const std::string& what) {
+        for (std::size_t i = skip; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f) << what << ", frame " << i;
     }
 
     std::size_t Warnings(const std::string& text) const {
@@ -151,9 +162,14 @@ TEST_F(OpenAlStreamTest, PlaysTheClipInOrderAcrossBuffersAndTheWrap) {
     for (const Case& c : cases) {
         voice_->Loop(c.loop);
         voice_->Play();
-        ExpectClip(Play(c.length, c.step), 0, c.loop, c.name);
+        const std::vector<float> heard = Play(c.length, c.step);
+        ExpectClip(heard, 0, c.loop, c.name);
+        // (Past the end OpenAL Soft 1.24 holds the last sample to the end of
+        // that mix, whether the clip was streamed or not.)
+        if (!c.loop) ExpectQuiet({heard.begin() + kFrames, heard.end()}, kRate / 4, c.name);
         EXPECT_EQ(voice_->IsPlaying(), c.loop) << c.name;
         voice_->Stop();
+        ExpectQuiet(Play(kSettle * 2, kSettle), kSettle, c.name);
     }
 }
 
@@ -162,21 +178,21 @@ TEST_F(OpenAlStreamTest, RestartsFromTheBeginningAndPauseHoldsThePlace) {
     voice_->Play();
     Play(kRate * 3 / 2, kRate / 60);
     voice_->Play();
-    ExpectClip(Play(kRate, kRate / 60), 0, true, "played again while playing");
+    ExpectClip(Play(kRate, kRate / 60), 0, true, "played again while playing", kSettle);
 
     voice_->Stop();
     EXPECT_FALSE(voice_->IsPlaying());
-    for (float s : Play(kRate / 2, kRate / 60)) ASSERT_EQ(s, 0.0f) << "stopped";
+    ExpectQuiet(Play(kRate / 2, kRate / 60), kSettle, "stopped");
     voice_->Play();
     ExpectClip(Play(kRate, kRate / 60), 0, true, "played after a stop");
 
     voice_->Pause();
     EXPECT_TRUE(voice_->IsPaused());
     EXPECT_FALSE(voice_->IsPlaying());
-    for (float s : Play(kRate * 2, kRate / 10)) ASSERT_EQ(s, 0.0f) << "paused";
+    ExpectQuiet(Play(kRate * 2, kRate / 10), kSettle, "paused");
     voice_->Resume();
     EXPECT_TRUE(voice_->IsPlaying());
-    ExpectClip(Play(kRate * 2, kRate / 60), kRate, true, "resumed");
+    ExpectClip(Play(kRate * 2, kRate / 60), kRate, true, "resumed where it was held", kSettle);
 }
 
 // The file gone before a play, or cut short under a playing stream: one
