@@ -8,6 +8,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/SceneRendering.h"
 
 void PlanetLoader::Describe(TypeInfo<PlanetLoader>& t) {
     t.Order(60);
@@ -135,5 +136,10 @@ void PlanetLoader::ResetPlanet() {
     }
     SceneObject* copy = GetScene().Instantiate(t, h.Position(), rot);
     (*planets)[l] = copy;
-    if (copy) copy->GetTransform().SetParent(&h, true);
+    if (!copy) return;
+    copy->GetTransform().SetParent(&h, true);
+    // The ground is a closed opaque sphere round the planet's centre: the
+    // props on the far side need not be drawn.
+    if (Transform* ground = copy->GetTransform().FindChild("Ground"))
+        if (auto* mr = ground->Owner()->GetComponent<MeshRenderer>()) mr->SetOccluder(true);
 }

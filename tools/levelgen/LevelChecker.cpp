@@ -21,7 +21,7 @@ constexpr size_t kMaxFile = 4u << 20;  // no content file of ours comes near thi
 const std::map<std::string, std::set<std::string>>& Fields() {
     static const std::map<std::string, std::set<std::string>> f = {
         {"MeshFilter", {"mesh"}},
-        {"MeshRenderer", {"material", "castShadow", "visible"}},
+        {"MeshRenderer", {"material", "castShadow", "visible", "occluder"}},
         {"SphereCollider", {"center", "radius", "isTrigger", "enabled"}},
         {"BoxCollider", {"center", "size", "isTrigger", "enabled"}},
         {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger", "enabled"}},

@@ -54,5 +54,7 @@ FrameTiming FrameLoop::PausedStep(Scene& scene, const std::function<void()>& ren
     if (render) render();
     const auto t2 = Clock::now();
     scene.FlushDestroyed();
+    // The music goes on under a pause: its stream is refilled, no time passes.
+    Audio::Device().Update(0);
     return {Ms(t0, t1) + Ms(t2, Clock::now()), 0, Ms(t1, t2)};
 }

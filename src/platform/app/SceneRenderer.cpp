@@ -95,8 +95,11 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
             for (const auto& c : o->Components()) {
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
                     MeshFilter* mf = o->GetComponent<MeshFilter>();
-                    if (mr->Visible() && mf && mf->GetMesh() && mr->GetMaterial())
-                        r_.Submit(*mf->GetMesh(), *mr->GetMaterial(), o->GetTransform().WorldMatrix());
+                    if (mr->Visible() && mf && mf->GetMesh() && mr->GetMaterial()) {
+                        const glm::mat4 model = o->GetTransform().WorldMatrix();
+                        r_.Submit(*mf->GetMesh(), *mr->GetMaterial(), model);
+                        if (mr->Occluder()) r_.SubmitOccluder(*mf->GetMesh(), *mr->GetMaterial(), model);
+                    }
                 } else if (auto* pe = dynamic_cast<ParticleEffect*>(c.get())) {
                     for (const auto& p : pe->Particles()) {
                         const float t = p.life > 0 ? p.age / p.life : 1;

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,106 @@ bool ReadFormat(const std::uint8_t* p, std::uint32_t size, Format* out, std::str
     return true;
 }
 
+struct Layout {
+    Format format;
+    std::size_t pcmAt = 0;  // offset of the first sample
+    std::size_t frames = 0;
+};
+
+void Decode(const std::uint8_t* pcm, std::size_t count, int bits, std::int16_t* out) {
+    if (bits == 8) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = std::int16_t((int(pcm[i]) - 128) * 256);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) out[i] = std::int16_t(ReadU16(pcm + 2 * i));
+    }
+}
+
+// Walks the chunks and checks them; the samples themselves are not read.
+std::optional<Layout> ReadLayout(const std::string& name, const std::uint8_t* data, std::size_t size,
+                                 std::string* error) {
+    if (!data && size > 0) {
+        SetError(error, name, "no data");
+        return std::nullopt;
+    }
+    if (size < 12) {
+        SetError(error, name, "file is " + std::to_string(size) + " bytes, too short for a RIFF header");
+        return std::nullopt;
+    }
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        SetError(error, name, "not a RIFF/WAVE file");
+        return std::nullopt;
+    }
+    // Writers often get the RIFF size wrong; trust it only to shorten the walk.
+    std::size_t end = size;
+    const std::uint64_t riffEnd = std::uint64_t(ReadU32(data + 4)) + 8;
+    if (riffEnd >= 12 && riffEnd < end) end = std::size_t(riffEnd);
+
+    std::optional<Format> format;
+    std::size_t pcmAt = 0;
+    bool pcm = false;
+    std::size_t pcmBytes = 0;
+    std::size_t pos = 12;
+    while (pos < end) {
+        if (end - pos < 8) {
+            SetError(error, name, "truncated chunk header at byte " + std::to_string(pos));
+            return std::nullopt;
+        }
+        const std::uint8_t* header = data + pos;
+        const std::uint32_t chunkSize = ReadU32(header + 4);
+        const std::size_t bodyAt = pos + 8;
+        const std::string id(reinterpret_cast<const char*>(header), 4);
+        if (chunkSize > end - bodyAt) {
+            SetError(error, name,
+                     "chunk '" + id + "' claims " + std::to_string(chunkSize) + " bytes but only " +
+                         std::to_string(end - bodyAt) + " remain");
+            return std::nullopt;
+        }
+        if (id == "fmt ") {
+            if (format) {
+                SetError(error, name, "more than one fmt chunk");
+                return std::nullopt;
+            }
+            Format f;
+            std::string why;
+            if (!ReadFormat(data + bodyAt, chunkSize, &f, &why)) {
+                SetError(error, name, why);
+                return std::nullopt;
+            }
+            format = f;
+        } else if (id == "data") {
+            if (pcm) {
+                SetError(error, name, "more than one data chunk");
+                return std::nullopt;
+            }
+            if (!format) {
+                SetError(error, name, "data chunk comes before the fmt chunk");
+                return std::nullopt;
+            }
+            pcm = true;
+            pcmAt = bodyAt;
+            pcmBytes = chunkSize;
+        }
+        // Chunks are padded to an even length; a missing final pad byte is harmless.
+        const std::size_t next = bodyAt + std::size_t(chunkSize) + (chunkSize & 1u);
+        pos = next < end ? next : end;
+    }
+    if (!format) {
+        SetError(error, name, "no fmt chunk");
+        return std::nullopt;
+    }
+    if (!pcm) {
+        SetError(error, name, "no data chunk");
+        return std::nullopt;
+    }
+    const std::size_t frameBytes = std::size_t(format->channels * format->bits / 8);
+    const std::size_t frames = pcmBytes / frameBytes;  // a trailing partial frame is dropped
+    if (frames == 0) {
+        SetError(error, name, "data chunk holds no complete sample frame");
+        return std::nullopt;
+    }
+    return Layout{*format, pcmAt, frames};
+}
+
 std::string StemOf(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
@@ -87,7 +188,7 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
     if (released_) {
         released_ = false;
         std::string error;
-        auto again = Load(path_, &error);
+        auto again = Read(path_, false, &error);
         if (again && again->frames_ == frames_ && again->channels_ == channels_ && again->sampleRate_ == sampleRate_)
             samples_ = std::move(again->samples_);
     }
@@ -120,97 +221,20 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int s
 
 std::shared_ptr<AudioClip> AudioClip::Parse(const std::string& name, const std::uint8_t* data,
                                             std::size_t size, std::string* error) {
-    if (!data && size > 0) {
-        SetError(error, name, "no data");
-        return nullptr;
-    }
-    if (size < 12) {
-        SetError(error, name, "file is " + std::to_string(size) + " bytes, too short for a RIFF header");
-        return nullptr;
-    }
-    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-        SetError(error, name, "not a RIFF/WAVE file");
-        return nullptr;
-    }
-    // Writers often get the RIFF size wrong; trust it only to shorten the walk.
-    std::size_t end = size;
-    const std::uint64_t riffEnd = std::uint64_t(ReadU32(data + 4)) + 8;
-    if (riffEnd >= 12 && riffEnd < end) end = std::size_t(riffEnd);
-
-    std::optional<Format> format;
-    const std::uint8_t* pcm = nullptr;
-    std::size_t pcmBytes = 0;
-    std::size_t pos = 12;
-    while (pos < end) {
-        if (end - pos < 8) {
-            SetError(error, name, "truncated chunk header at byte " + std::to_string(pos));
-            return nullptr;
-        }
-        const std::uint8_t* header = data + pos;
-        const std::uint32_t chunkSize = ReadU32(header + 4);
-        const std::size_t bodyAt = pos + 8;
-        const std::string id(reinterpret_cast<const char*>(header), 4);
-        if (chunkSize > end - bodyAt) {
-            SetError(error, name,
-                     "chunk '" + id + "' claims " + std::to_string(chunkSize) + " bytes but only " +
-                         std::to_string(end - bodyAt) + " remain");
-            return nullptr;
-        }
-        if (id == "fmt ") {
-            if (format) {
-                SetError(error, name, "more than one fmt chunk");
-                return nullptr;
-            }
-            Format f;
-            std::string why;
-            if (!ReadFormat(data + bodyAt, chunkSize, &f, &why)) {
-                SetError(error, name, why);
-                return nullptr;
-            }
-            format = f;
-        } else if (id == "data") {
-            if (pcm) {
-                SetError(error, name, "more than one data chunk");
-                return nullptr;
-            }
-            if (!format) {
-                SetError(error, name, "data chunk comes before the fmt chunk");
-                return nullptr;
-            }
-            pcm = data + bodyAt;
-            pcmBytes = chunkSize;
-        }
-        // Chunks are padded to an even length; a missing final pad byte is harmless.
-        const std::size_t next = bodyAt + std::size_t(chunkSize) + (chunkSize & 1u);
-        pos = next < end ? next : end;
-    }
-    if (!format) {
-        SetError(error, name, "no fmt chunk");
-        return nullptr;
-    }
-    if (!pcm) {
-        SetError(error, name, "no data chunk");
-        return nullptr;
-    }
-    const std::size_t frameBytes = std::size_t(format->channels * format->bits / 8);
-    const std::size_t frames = pcmBytes / frameBytes;  // a trailing partial frame is dropped
-    if (frames == 0) {
-        SetError(error, name, "data chunk holds no complete sample frame");
-        return nullptr;
-    }
-    const std::size_t count = frames * std::size_t(format->channels);
-    std::vector<std::int16_t> samples(count);
-    if (format->bits == 8) {
-        for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t((int(pcm[i]) - 128) * 256);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t(ReadU16(pcm + 2 * i));
-    }
-    auto clip = FromSamples(name, format->sampleRate, format->channels, std::move(samples));
-    clip->sourceBits_ = format->bits;
+    const auto layout = ReadLayout(name, data, size, error);
+    if (!layout) return nullptr;
+    std::vector<std::int16_t> samples(layout->frames * std::size_t(layout->format.channels));
+    Decode(data + layout->pcmAt, samples.size(), layout->format.bits, samples.data());
+    auto clip = FromSamples(name, layout->format.sampleRate, layout->format.channels, std::move(samples));
+    clip->sourceBits_ = layout->format.bits;
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* error) {
+    return Read(path, true, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Read(const std::string& path, bool streamLong, std::string* error) {
     const std::string name = StemOf(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -234,7 +258,82 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
         SetError(error, name, "cannot read '" + path + "'");
         return nullptr;
     }
-    auto clip = Parse(name, bytes.data(), bytes.size(), error);
-    if (clip) clip->path_ = path;
+    const auto layout = ReadLayout(name, bytes.data(), bytes.size(), error);
+    if (!layout) return nullptr;
+    const Format& f = layout->format;
+    std::shared_ptr<AudioClip> clip;
+    if (streamLong && double(layout->frames) / f.sampleRate > kStreamAfterSeconds) {
+        // Streamed: nothing decoded now; the samples are read as they play.
+        clip = std::make_shared<AudioClip>();
+        clip->name_ = name;
+        clip->sampleRate_ = f.sampleRate;
+        clip->channels_ = f.channels;
+        clip->frames_ = layout->frames;
+        clip->released_ = true;
+    } else {
+        std::vector<std::int16_t> samples(layout->frames * std::size_t(f.channels));
+        Decode(bytes.data() + layout->pcmAt, samples.size(), f.bits, samples.data());
+        clip = FromSamples(name, f.sampleRate, f.channels, std::move(samples));
+    }
+    clip->sourceBits_ = f.bits;
+    clip->path_ = path;
+    clip->dataOffset_ = layout->pcmAt;
+    clip->fileBytes_ = bytes.size();
+    clip->header_.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(layout->pcmAt));
     return clip;
+}
+
+bool ClipStream::Open(std::string* error) {
+    position_ = 0;
+    open_ = false;
+    const AudioClip& c = *clip_;
+    if (c.HoldsSamples()) {
+        open_ = true;
+        return true;
+    }
+    file_.close();
+    file_.clear();
+    file_.open(c.path_, std::ios::binary);
+    if (!file_) return SetError(error, c.name_, "'" + c.path_ + "' is gone");
+    file_.seekg(0, std::ios::end);
+    const std::streamoff length = file_.tellg();
+    std::vector<std::uint8_t> header(c.header_.size());
+    file_.seekg(0, std::ios::beg);
+    if (length < 0 || std::uint64_t(length) != c.fileBytes_ ||
+        !file_.read(reinterpret_cast<char*>(header.data()), std::streamsize(header.size())) || header != c.header_) {
+        file_.close();
+        return SetError(error, c.name_, "'" + c.path_ + "' has changed since it was loaded");
+    }
+    open_ = true;
+    return true;
+}
+
+void ClipStream::Rewind() {
+    position_ = 0;
+    if (file_.is_open()) {
+        file_.clear();
+        file_.seekg(std::streamoff(clip_->dataOffset_), std::ios::beg);
+    }
+}
+
+std::size_t ClipStream::Read(std::int16_t* out, std::size_t frames, std::string* error) {
+    const AudioClip& c = *clip_;
+    if (!open_) return 0;
+    const std::size_t n = std::min(frames, c.frames_ - position_);
+    if (n == 0) return 0;
+    const std::size_t count = n * std::size_t(c.channels_);
+    if (c.HoldsSamples()) {
+        std::copy_n(c.samples_.begin() + std::ptrdiff_t(position_ * std::size_t(c.channels_)), count, out);
+    } else {
+        bytes_.resize(count * std::size_t(c.sourceBits_ / 8));
+        if (!file_.read(reinterpret_cast<char*>(bytes_.data()), std::streamsize(bytes_.size()))) {
+            open_ = false;
+            file_.close();
+            SetError(error, c.name_, "cannot read '" + c.path_ + "' any more");
+            return 0;
+        }
+        Decode(bytes_.data(), count, c.sourceBits_, out);
+    }
+    position_ += n;
+    return n;
 }

@@ -54,6 +54,9 @@ void AudioSource::Mute(bool on) {
 void AudioSource::Play() { Voice().Play(); }
 void AudioSource::Stop() { Voice().Stop(); }
 bool AudioSource::IsPlaying() const { return voice_ && voice_->IsPlaying(); }
+void AudioSource::Pause() { Voice().Pause(); }
+void AudioSource::Resume() { Voice().Resume(); }
+bool AudioSource::IsPaused() const { return voice_ && voice_->IsPaused(); }
 
 void AudioSource::OnEnable() {
     if (playOnEnable_) Play();

@@ -42,6 +42,9 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
 
 private:
     void OnEnable() override;

@@ -59,9 +59,23 @@ void AudioVoice::Play() {
 }
 
 void AudioVoice::Stop() {
-    if (!device_ || !QueryPlaying()) return;
+    if (!device_ || (!QueryPlaying() && !QueryPaused())) return;
     StopPlayback();
     device_->Record(clip_ ? clip_->Name() : std::string(), "stop");
 }
 
 bool AudioVoice::IsPlaying() const { return device_ && QueryPlaying(); }
+
+void AudioVoice::Pause() {
+    if (!device_ || !QueryPlaying()) return;
+    PausePlayback();
+    device_->Record(clip_ ? clip_->Name() : std::string(), "pause");
+}
+
+void AudioVoice::Resume() {
+    if (!device_ || !QueryPaused()) return;
+    ResumePlayback();
+    device_->Record(clip_ ? clip_->Name() : std::string(), "resume");
+}
+
+bool AudioVoice::IsPaused() const { return device_ && QueryPaused(); }

@@ -35,8 +35,14 @@ public:
     void Play();
     // Stops at once; a voice that isn't playing is left alone.
     void Stop();
-    // True from Play until Stop or the end of a non-looping clip.
+    // True from Play until Stop or the end of a non-looping clip, and not
+    // while paused.
     bool IsPlaying() const;
+    // Holds a playing voice where it is; Resume goes on from there. Play
+    // (from the beginning) and Stop end a pause too.
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
 
     static constexpr float kMinPitch = 0.05f;
     static constexpr float kMaxPitch = 4.0f;
@@ -55,7 +61,10 @@ protected:
     virtual void ApplyLoop() = 0;
     virtual void StartPlayback() = 0;
     virtual void StopPlayback() = 0;
+    virtual void PausePlayback() = 0;
+    virtual void ResumePlayback() = 0;
     virtual bool QueryPlaying() const = 0;
+    virtual bool QueryPaused() const = 0;
     // The device is going away: release whatever belongs to it.
     virtual void ReleaseBackend() = 0;
 

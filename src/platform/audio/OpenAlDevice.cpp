@@ -36,6 +36,10 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::Open() {
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(device, context));
 }
 
+std::unique_ptr<OpenAlDevice> OpenAlDevice::FromContext(ALCdevice* device, ALCcontext* context) {
+    return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(device, context));
+}
+
 OpenAlDevice::~OpenAlDevice() {
     // Sources first: a buffer still attached to a source can't be deleted.
     DetachAll();
@@ -65,6 +69,8 @@ std::unique_ptr<AudioVoice> OpenAlDevice::CreateVoice() {
 
 void OpenAlDevice::Update(float dt) {
     AudioDevice::Update(dt);
+    // Every voice here was made by CreateVoice above.
+    for (AudioVoice* v : Voices()) static_cast<OpenAlVoice*>(v)->Refill();
     DropUnusedBuffers();
 }
 
@@ -108,8 +114,8 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
         return 0;
     }
     buffers_.push_back(Buffer{clip, clip.get(), id});
-    // OpenAL keeps its own copy: ours would only double the memory (the
-    // music alone is 1.4 MB); the file is read again if another device asks.
+    // OpenAL keeps its own copy: ours would only double the memory; the
+    // file is read again if another device asks.
     clip->ReleaseSamples();
     return id;
 }

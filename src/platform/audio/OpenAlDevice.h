@@ -1,7 +1,8 @@
 #pragma once
-// Sound through OpenAL Soft on the default output. Each clip is uploaded
-// once into an AL buffer shared by every voice playing it; the buffer goes
-// when the clip is no longer used by anyone.
+// Sound through OpenAL Soft on the default output. Each short clip is
+// uploaded once into an AL buffer shared by every voice playing it; the
+// buffer goes when the clip is no longer used by anyone. Long clips are
+// streamed by their voices (see OpenAlVoice), refilled in Update.
 #include <AL/alc.h>
 
 #include <memory>
@@ -15,6 +16,9 @@ class OpenAlDevice final : public AudioDevice {
 public:
     // Null (with the reason logged) when there is no output to open.
     static std::unique_ptr<OpenAlDevice> Open();
+    // Over a device and its current context made elsewhere (a loopback
+    // device that mixes on demand, say); both are closed with this one.
+    static std::unique_ptr<OpenAlDevice> FromContext(ALCdevice* device, ALCcontext* context);
     ~OpenAlDevice() override;
 
     std::unique_ptr<AudioVoice> CreateVoice() override;

@@ -4,6 +4,7 @@
 
 void SilentVoice::StartPlayback() {
     playing_ = true;
+    paused_ = false;
     position_ = 0;
 }
 

@@ -19,11 +19,21 @@ protected:
     void ApplyPitch() override {}
     void ApplyLoop() override {}
     void StartPlayback() override;
-    void StopPlayback() override { playing_ = false; }
+    void StopPlayback() override { playing_ = paused_ = false; }
+    void PausePlayback() override {
+        playing_ = false;
+        paused_ = true;
+    }
+    void ResumePlayback() override {
+        playing_ = true;
+        paused_ = false;
+    }
     bool QueryPlaying() const override { return playing_; }
-    void ReleaseBackend() override { playing_ = false; }
+    bool QueryPaused() const override { return paused_; }
+    void ReleaseBackend() override { playing_ = paused_ = false; }
 
 private:
     bool playing_ = false;
+    bool paused_ = false;
     double position_ = 0;
 };

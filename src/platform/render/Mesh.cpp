@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/GpuContext.h"
+#include "platform/render/Occlusion.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void Mesh::SetData(std::shared_ptr<const MeshData> data) {
     data_ = data ? std::move(data) : std::make_shared<MeshData>();
     dirty_ = true;
     vertexBoundsKnown_ = false;
+    clearRadius_ = -1;
     uvWithinUnit_ = -1;
 }
 
@@ -64,6 +66,11 @@ const MeshBounds& Mesh::VertexBounds() const {
         vertexBoundsKnown_ = true;
     }
     return vertexBounds_;
+}
+
+float Mesh::ClearRadius() const {
+    if (clearRadius_ < 0) clearRadius_ = ::ClearRadius(*data_);
+    return clearRadius_;
 }
 
 void Mesh::Release() const {

@@ -24,6 +24,9 @@ public:
     // The box around every vertex, computed from the positions once (what the
     // renderer culls with, whether or not the data's own bounds are current).
     const MeshBounds& VertexBounds() const;
+    // The distance from the mesh's origin to its nearest triangle (worked out
+    // once): the ball it holds if it is closed around its origin.
+    float ClearRadius() const;
     uint32_t Id() const { return id_; }
     // Whether every uv lies within [0, 1], so that a cell of an atlas can be
     // drawn from a texture of the cell alone (worked out once).
@@ -48,5 +51,6 @@ private:
     mutable bool dirty_ = true;
     mutable MeshBounds vertexBounds_;
     mutable bool vertexBoundsKnown_ = false;
+    mutable float clearRadius_ = -1;  // negative until worked out
     mutable int8_t uvWithinUnit_ = -1;  // -1 until worked out
 };

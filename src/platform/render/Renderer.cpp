@@ -157,6 +157,7 @@ void Renderer::BeginFrame(int width, int height) {
     items_.clear();
     opaque_.clear();
     transparent_.clear();
+    occluders_.clear();
     instances_.clear();
     shadows_.clear();
     particlesAlpha_.clear();
@@ -187,6 +188,9 @@ void Renderer::SetCamera(const glm::mat4& view, const glm::mat4& projection, con
     cameraRight_ = glm::vec3(view[0][0], view[1][0], view[2][0]);
     cameraUp_ = glm::vec3(view[0][1], view[1][1], view[2][1]);
     cameraForward_ = glm::vec3(view[0][2], view[1][2], view[2][2]);
+    eye_ = glm::vec3(glm::inverse(view)[3]);
+    // A perspective projection carries view depth into w; an orthographic one does not.
+    perspective_ = projection[2][3] != 0.0f && projection[3][3] == 0.0f;
 }
 
 void Renderer::SetLight(const glm::vec3& direction, const glm::vec3& color, const glm::vec3& ambientSky,
@@ -212,6 +216,16 @@ void Renderer::Submit(const Mesh& mesh, const Material& material, const glm::mat
     Order o{material.renderOrder, static_cast<int>(material.shader), material.Id(), mesh.Id(), depth, index};
     (material.Transparent() ? transparent_ : opaque_).push_back(o);
     stats_.meshItems++;
+}
+
+void Renderer::SubmitOccluder(const Mesh& mesh, const Material& material, const glm::mat4& model) {
+    // Its depth must be written wherever its ball shows: opaque, front faces
+    // drawn, and not mirrored (a mirror turns the faces the camera sees away).
+    if (material.Transparent() || material.cull == CullMode::Front || glm::determinant(glm::mat3(model)) <= 0.0f)
+        return;
+    // A hair inside, for the rounding of the moved vertices.
+    const float radius = mesh.ClearRadius() * LeastStretch(model) * 0.9999f;
+    if (radius > 0.0f) occluders_.push_back({glm::vec3(model[3]), radius});
 }
 
 void Renderer::BillboardQuad(std::vector<BillboardVertex>& out, const glm::vec3& c, glm::vec2 lo, glm::vec2 hi,
@@ -477,6 +491,27 @@ void Renderer::Cull(std::vector<Order>& order) {
     stats_.culled += static_cast<int>(before - order.size());
 }
 
+void Renderer::CullOccluded(std::vector<Order>& order) {
+    // Every ray from the eye to a point of a hidden item passes through the
+    // ball first, so it meets the occluder's surface nearer than the item:
+    // the item would lose every depth test, and leaving it out changes no
+    // pixel. Behind a planet's ground go half the triangles of a run frame
+    // or more.
+    if (occluders_.empty() || !perspective_) return;
+    const size_t before = order.size();
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&](const Order& o) {
+                                   const MeshItem& item = items_[o.index];
+                                   const MeshBounds& b = item.mesh->VertexBounds();
+                                   const BoundingSphere s = SphereAround(b.min, b.max, item.model);
+                                   return std::any_of(occluders_.begin(), occluders_.end(), [&](const BoundingSphere& ball) {
+                                       return HiddenBehind(eye_, ball, s);
+                                   });
+                               }),
+                order.end());
+    stats_.occluded += static_cast<int>(before - order.size());
+}
+
 void Renderer::DrawMeshes(const std::vector<Order>& order, bool transparent) {
     if (order.empty()) return;
     // Every instance matrix of this pass goes up in one buffer; each draw then
@@ -608,6 +643,7 @@ const RenderStats& Renderer::EndFrame() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Cull(opaque_);
+    CullOccluded(opaque_);
     Cull(transparent_);
     std::sort(opaque_.begin(), opaque_.end(), [](const Order& a, const Order& b) {
         if (a.renderOrder != b.renderOrder) return a.renderOrder < b.renderOrder;

@@ -22,10 +22,11 @@
 // cross(b - a, c - a) along the outward normal, which the screen sees clockwise.
 //
 // Frame order: BeginFrame, SetCamera, SetLight, then DrawSky and Submit* in any
-// order, then EndFrame, which draws: sky, opaque meshes (sorted by render order,
-// shader, material, mesh; repeated mesh+material pairs instanced), blob shadows,
-// transparent meshes (far to near), world text, particles, UI. Meshes,
-// materials, textures and fonts passed to Submit* must live until EndFrame.
+// order, then EndFrame, which draws: sky, opaque meshes (those in view and not
+// behind an occluder, sorted by render order, shader, material, mesh; repeated
+// mesh+material pairs instanced), blob shadows, transparent meshes (far to
+// near), world text, particles, UI. Meshes, materials, textures and fonts
+// passed to Submit* must live until EndFrame.
 // After warm-up a frame allocates nothing: every queue keeps its capacity.
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/render/Occlusion.h"
 
 class Font;
 class Material;
@@ -47,6 +50,7 @@ struct RenderStats {
     int meshItems = 0;        // Submit calls
     int instancedBatches = 0; // draws that carried more than one instance
     int culled = 0;           // mesh items wholly outside the view, not drawn
+    int occluded = 0;         // opaque mesh items wholly behind an occluder, not drawn
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -79,6 +83,12 @@ public:
     void DrawSky(const glm::vec3& top, const glm::vec3& bottom);
 
     void Submit(const Mesh& mesh, const Material& material, const glm::mat4& model);
+    // A mesh submitted this frame that is closed around its origin (the
+    // planet's ground): opaque items wholly behind the largest ball it holds
+    // are left out, as its depth would hide every pixel of them. Ignored where
+    // that could fail: a transparent, inside-out or mirrored one, or a camera
+    // without perspective.
+    void SubmitOccluder(const Mesh& mesh, const Material& material, const glm::mat4& model);
     // A soft dark disc lying on the ground at position, facing normal.
     void SubmitBlobShadow(const glm::vec3& position, const glm::vec3& normal, float radius, float opacity);
     // A camera-facing soft round spot; size is its diameter in world units.
@@ -144,6 +154,8 @@ private:
     void DrawMeshes(const std::vector<Order>& order, bool transparent);
     // Drops the items whose vertex box lies wholly outside the view.
     void Cull(std::vector<Order>& order);
+    // Drops the opaque items wholly hidden behind an occluder's ball.
+    void CullOccluded(std::vector<Order>& order);
     // uvWithinUnit: the mesh's uvs stay within [0, 1], so an atlas cell can be drawn from the cell alone.
     void ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit);
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
@@ -161,12 +173,15 @@ private:
     glm::vec4 clearColor_{0.5f, 0.7f, 0.9f, 1.0f};
     glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f};
     glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
+    glm::vec3 eye_{0.0f};       // where the view matrix puts the eye
+    bool perspective_ = false;  // rays leave one eye point (occluders need that)
     glm::vec3 toLight_{0, 1, 0}, lightColor_{1.0f}, skyAmbient_{0.4f}, groundAmbient_{0.2f};
     bool skyWanted_ = false;
     glm::vec3 skyTop_{0.0f}, skyBottom_{0.0f};
 
     std::vector<MeshItem> items_;
     std::vector<Order> opaque_, transparent_;
+    std::vector<BoundingSphere> occluders_;
     std::vector<glm::mat4> instances_;
     std::vector<BillboardVertex> shadows_, particlesAlpha_, particlesAdd_, text3d_;
     std::vector<Batch> textBatches_;

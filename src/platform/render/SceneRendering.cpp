@@ -33,6 +33,7 @@ void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
     t.Field("material", &MeshRenderer::material_);
     t.Field("castShadow", &MeshRenderer::castShadow_);
     t.Field("visible", &MeshRenderer::visible_);
+    t.Field("occluder", &MeshRenderer::occluder_);
 }
 
 void Light::Describe(TypeInfo<Light>& t) {

@@ -29,11 +29,16 @@ public:
     const std::shared_ptr<Material>& GetMaterial() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
     bool Visible() const { return visible_; }
+    // The mesh is closed and opaque around its origin (a planet's ground):
+    // what lies wholly behind it is not drawn.
+    bool Occluder() const { return occluder_; }
+    void SetOccluder(bool on) { occluder_ = on; }
 
 private:
     std::shared_ptr<Material> material_;
     bool castShadow_ = false;
     bool visible_ = true;
+    bool occluder_ = false;
 };
 
 class Light final : public Component {

@@ -284,6 +284,31 @@ TEST_F(AudioClipLoad, ReleasedSamplesAreReadAgainFromTheFile) {
     EXPECT_EQ(made->Samples(), (std::vector<std::int16_t>{1, 2, 3}));
 }
 
+// A long clip is not decoded on load (it is streamed as it plays), yet its
+// samples are there whole for whoever asks.
+TEST_F(AudioClipLoad, ALongClipIsReadAsItIsPlayed) {
+    WavBytes w;
+    w.rate = 1000;
+    for (int i = 0; i < 6000; ++i) {
+        w.pcm.push_back(std::uint8_t(i));
+        w.pcm.push_back(std::uint8_t(i >> 8));
+    }
+    std::string error;
+    auto clip = AudioClip::Load(Write("Music.wav", w.Build()), &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip->Streamed());
+    EXPECT_EQ(clip->FrameCount(), 6000u);
+    ClipStream stream(clip);
+    ASSERT_TRUE(stream.Open(&error)) << error;
+    std::vector<std::int16_t> read(7000);
+    EXPECT_EQ(stream.Read(read.data(), 3500, &error), 3500u);
+    EXPECT_EQ(stream.Read(read.data() + 3500, 3500, &error), 2500u) << "up to the end";
+    EXPECT_EQ(stream.Read(read.data(), 1, &error), 0u);
+    read.resize(6000);
+    EXPECT_EQ(clip->Samples(), read);
+    EXPECT_EQ(read[5999], 5999);
+}
+
 TEST_F(AudioClipLoad, ReportsMissingAndDamagedFiles) {
     std::string error;
     EXPECT_FALSE(AudioClip::Load((dir_ / "Nothing.wav").string(), &error));

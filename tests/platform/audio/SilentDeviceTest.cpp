@@ -201,3 +201,27 @@ TEST(AudioDeviceFactory, SilentWhenAskedAndAlwaysUsable) {
     EXPECT_EQ(Actions(*any), (std::vector<std::string>{"Hit:play", "Hit:stop"}));
     Log::SetEcho(true);
 }
+
+TEST_F(SilentDeviceTest, PauseHoldsThePlaceUntilResumed) {
+    voice->Play();
+    Run(0.3f);
+    voice->Pause();
+    EXPECT_TRUE(voice->IsPaused());
+    EXPECT_FALSE(voice->IsPlaying());
+    Run(1.0f);
+    voice->Resume();
+    EXPECT_TRUE(voice->IsPlaying());
+    Run(0.15f);
+    EXPECT_TRUE(voice->IsPlaying()) << "0.45 s of the 0.5 s clip played";
+    Run(0.1f);
+    EXPECT_FALSE(voice->IsPlaying());
+
+    voice->Play();
+    voice->Pause();
+    voice->Stop();
+    EXPECT_FALSE(voice->IsPaused()) << "a stop ends the pause";
+    voice->Resume();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_EQ(Actions(device), (std::vector<std::string>{"Coin:play", "Coin:pause", "Coin:resume", "Coin:play",
+                                                         "Coin:pause", "Coin:stop"}));
+}

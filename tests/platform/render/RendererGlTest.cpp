@@ -311,6 +311,40 @@ TEST_F(RendererGl, MeshesWhollyOutsideTheViewAreCulled) {
     }
 }
 
+// An occluder hides only where its depth is sure to be written over the
+// whole of its ball, and only for a camera whose rays leave one eye point.
+TEST_F(RendererGl, OccludersAreHonouredOnlyWhereTheyCoverTheirBall) {
+    auto ball = Mesh::Create(MeshData::Sphere(0.5f, 24, 12));
+    auto box = Mesh::Create(MeshData::Box(glm::vec3(0.4f)));
+    Material opaque(ShaderKind::Unlit, {1, 1, 1, 1}), glass(ShaderKind::UnlitTransparent, {1, 1, 1, 0.5f}),
+        insideOut(ShaderKind::Unlit, {1, 1, 1, 1});
+    insideOut.cull = CullMode::Front;
+    const glm::mat4 planet = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, 6}), glm::vec3(4.0f));
+    const glm::mat4 mirrored = glm::scale(planet, {-1, 1, 1});
+    const glm::mat4 perspective = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.1f, 50.0f);
+    const glm::mat4 orthographic = glm::orthoLH_NO(-4.0f, 4.0f, -4.0f, 4.0f, 0.1f, 50.0f);
+    struct Case { const char* what; const Material* material; glm::mat4 model, projection; int occluded; };
+    const Case cases[] = {
+        {"opaque, seen in perspective", &opaque, planet, perspective, 1},
+        {"transparent", &glass, planet, perspective, 0},
+        {"drawn inside out", &insideOut, planet, perspective, 0},
+        {"mirrored", &opaque, mirrored, perspective, 0},
+        {"seen without perspective", &opaque, planet, orthographic, 0},
+    };
+    for (const Case& c : cases) {
+        Renderer& r = *renderer_;
+        r.BeginFrame(kW, kH);
+        r.SetCamera(glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)), c.projection, glm::vec3(0));
+        r.Submit(*ball, *c.material, c.model);
+        r.SubmitOccluder(*ball, *c.material, c.model);
+        r.Submit(*box, opaque, glm::translate(glm::mat4(1.0f), {0, 0, 9}));     // behind the ball
+        r.Submit(*box, opaque, glm::translate(glm::mat4(1.0f), {0.3f, 0, 1}));  // in front of it
+        const RenderStats& s = r.EndFrame();
+        EXPECT_EQ(s.occluded, c.occluded) << c.what;
+        EXPECT_EQ(s.culled, 0) << c.what;
+    }
+}
+
 // A generated texture is made when first drawn, keeps no pixels once on the
 // GPU, and is made again only when the context changes; a maker that gives the
 // wrong number of bytes draws nothing and is not asked at every draw.
