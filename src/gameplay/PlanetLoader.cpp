@@ -124,6 +124,10 @@ void PlanetLoader::ResetPlanet() {
     Transform& h = (*holder)->GetTransform();
     glm::quat rot(1, 0, 0, 0);
     const auto desc = t.Desc();
+    if (!desc) {  // its file cannot be read as it was (logged)
+        (*planets)[l] = nullptr;
+        return;
+    }
     const auto& node = desc->node;
     if (node.contains("rotation")) {
         LoadContext ctx;

@@ -57,7 +57,9 @@ SceneObject* Scene::Instantiate(const Template& t, const glm::vec3& position, co
         Log::Error("Instantiate: no template");
         return nullptr;
     }
-    return SceneLoader(*this).Instantiate(*t.Desc(), &position, &rotation, parent);
+    const auto desc = t.Desc();  // null when its file cannot be read as it was (logged)
+    if (!desc) return nullptr;
+    return SceneLoader(*this).Instantiate(*desc, &position, &rotation, parent);
 }
 
 SceneObject* Scene::Instantiate(const Template& t, Transform* parent) {
@@ -65,7 +67,9 @@ SceneObject* Scene::Instantiate(const Template& t, Transform* parent) {
         Log::Error("Instantiate: no template");
         return nullptr;
     }
-    return SceneLoader(*this).Instantiate(*t.Desc(), nullptr, nullptr, parent);
+    const auto desc = t.Desc();  // null when its file cannot be read as it was (logged)
+    if (!desc) return nullptr;
+    return SceneLoader(*this).Instantiate(*desc, nullptr, nullptr, parent);
 }
 
 // ---- lookups --------------------------------------------------------------

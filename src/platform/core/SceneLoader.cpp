@@ -8,28 +8,6 @@
 #include "platform/core/Log.h"
 
 namespace {
-std::string ReadWhole(const std::string& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    *ok = static_cast<bool>(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& what,
-                                                std::string* textOut = nullptr) {
-    bool ok = false;
-    std::string text = ReadWhole(path, &ok);
-    if (!ok) throw ContentError(path + ": cannot read " + what);
-    try {
-        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-        if (textOut) *textOut = std::move(text);
-        return doc;
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError(path + ": not valid JSON: " + e.what());
-    }
-}
-
 bool SafeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     size_t start = 0;
@@ -44,6 +22,26 @@ bool SafeName(const std::string& name) {
 }
 
 }  // namespace
+
+std::string SceneLoader::ReadText(const std::string& path, const std::string& what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path + ": cannot read " + what);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<const nlohmann::json> SceneLoader::ParseFile(const std::string& path, const std::string& what,
+                                                           std::string* textOut) {
+    std::string text = ReadText(path, what);
+    try {
+        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        if (textOut) *textOut = std::move(text);
+        return doc;
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(path + ": not valid JSON: " + e.what());
+    }
+}
 
 void SceneLoader::LoadFile(const std::string& path, const std::string& templatesDir) {
     LoadDoc(ParseFile(path, "scene file"), path, templatesDir);
@@ -96,7 +94,7 @@ Template SceneLoader::ReadTemplate(const std::string& name, std::shared_ptr<cons
     if (!doc->is_object()) throw ContentError(path + ": a template is one object");
     auto desc = std::make_shared<const ObjectDesc>(doc, *doc, path);
     if (parsed) *parsed = desc;
-    return Template::FromFile(path, std::move(text), std::move(desc));
+    return Template::FromFile(path, text, std::move(desc));
 }
 
 SceneObject* SceneLoader::Instantiate(const ObjectDesc& desc, const glm::vec3* position, const glm::quat* rotation,
@@ -141,7 +139,11 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
         if (!pj.is_string()) ctx.Fail("\"prefab\" must be a template name");
         std::shared_ptr<const ObjectDesc> base;  // the file's parse, when it was read just now
         Template t = scene_.LoadTemplate(pj.get<std::string>(), &base);
-        if (!base) base = t.Desc();
+        if (!base) {
+            std::string why;
+            base = t.Desc(&why);
+            if (!base) ctx.Fail(why);
+        }
         // The copy's own references resolve inside it. A copy the scene file
         // places inactive stays a bare placeholder (name, tag, pose) until it
         // is first activated: a scene with a planet per level then holds only
@@ -170,8 +172,9 @@ SceneObject* SceneLoader::Build(const std::shared_ptr<const nlohmann::json>& doc
             auto overrides = std::make_shared<nlohmann::json>(nlohmann::json::object());
             for (auto it = nodeIn.begin(); it != nodeIn.end(); ++it)
                 if (it.key() != "prefab" && it.key() != "id") (*overrides)[it.key()] = it.value();
-            o->SetDescMaker([t, overrides] {
+            o->SetDescMaker([t, overrides]() -> std::shared_ptr<const ObjectDesc> {
                 const auto from = t.Desc();
+                if (!from) return nullptr;  // logged
                 auto full = std::make_shared<nlohmann::json>(from->node);
                 for (auto it = overrides->begin(); it != overrides->end(); ++it) (*full)[it.key()] = it.value();
                 return std::make_shared<const ObjectDesc>(full, *full, from->file);
@@ -295,7 +298,9 @@ void SceneLoader::BuildContents(SceneObject& object, const std::shared_ptr<const
 bool SceneLoader::BuildPlaceholder(SceneObject& o) {
     if (!o.unbuilt_) return true;
     o.unbuilt_ = false;
-    const ObjectDesc& desc = *o.Desc();
+    const auto descPtr = o.Desc();
+    if (!descPtr) return false;  // its template's file cannot be read as it was (logged)
+    const ObjectDesc& desc = *descPtr;
     std::string path = o.Name();
     for (Transform* p = o.GetTransform().Parent(); p; p = p->Parent()) path = p->Owner()->Name() + "/" + path;
     Scope& inner = scopes_.emplace_back();

@@ -17,6 +17,12 @@ public:
     void LoadJson(const nlohmann::json& doc, const std::string& fileName, const std::string& templatesDir);
     void LoadDoc(const std::shared_ptr<const nlohmann::json>& doc, const std::string& fileName,
                  const std::string& templatesDir);
+    // The whole of a content file, and its parse; a ContentError naming the
+    // file when it cannot be read or is not JSON. textOut (if given) receives
+    // the text that was parsed.
+    static std::string ReadText(const std::string& path, const std::string& what);
+    static std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& what,
+                                                           std::string* textOut = nullptr);
     // parsed (if given) receives the file's parse, so a caller about to use it
     // does not parse the text again.
     Template ReadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed = nullptr);

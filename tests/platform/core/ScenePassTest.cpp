@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "CoreTestKit.h"
@@ -104,24 +105,148 @@ TEST_F(Passes, ThePlaceholderServesAsATemplateAndCanBeDestroyed) {
     EXPECT_FALSE(gone);
 }
 
-// A template file is kept as the text read at load: its parsed tree lives only
-// while something holds it (a built copy), and a placeholder built later is
-// built from that text, whatever the file says by then.
-TEST_F(Passes, ATemplateFileIsKeptAsItsTextAndParsedWhenNeeded) {
+// A template file is not kept in memory: its parsed tree lives only while
+// something holds it (a built copy), and the file is read again when it is
+// next needed.
+TEST_F(Passes, ATemplateFileIsReadAgainWhenNeeded) {
     Load({{"objects", {Copy("Level 1", false)}}});
     const Template t = scene.LoadTemplate("prefabs/Level");
     std::weak_ptr<const nlohmann::json> tree = t.Desc()->doc;
     EXPECT_TRUE(tree.expired()) << "nothing holds the parsed tree while no copy is built";
-    Write("prefabs/Level.json", json{{"name", "Changed on disk"}});
     SceneObject* one = scene.FindPath("Level 1");
     one->SetActive(true);
-    EXPECT_EQ(one->GetTransform().ChildCount(), 1u) << "built from the text read at load";
+    EXPECT_EQ(one->GetTransform().ChildCount(), 1u) << "the placeholder is built from the file read again";
     SceneObject* copy = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Name(), "Level");
     const auto* held = &t.Desc()->node;
     EXPECT_EQ(&t.Desc()->node, held) << "while a copy points into the tree, it is the one handed out";
 }
+
+namespace {
+// An object tree as text: names, tags, activity, poses, probes (with what
+// their references point at) and children, in order.
+std::string Outline(const SceneObject& o) {
+    const Transform& tr = o.GetTransform();
+    const glm::vec3 p = tr.LocalPosition();
+    std::string s = o.Name() + "[" + o.Tag() + (o.ActiveSelf() ? "" : " off") + " " + std::to_string(p.x) + "," +
+                    std::to_string(p.y) + "," + std::to_string(p.z) + "]";
+    for (const auto& c : o.Components())
+        if (const auto* probe = dynamic_cast<const Probe*>(c.get()))
+            s += " probe(" + probe->label + " " + std::to_string(probe->count) + " -> " +
+                 (probe->other ? probe->other->Name() : "none") + ")";
+    s += " {";
+    for (size_t i = 0; i < tr.ChildCount(); ++i) s += " " + Outline(*tr.Child(i)->Owner());
+    return s + " }";
+}
+}  // namespace
+
+// A level read again from its file, with the templates placed in it, is the
+// level the first reading made.
+TEST_F(Passes, ALevelLoadedTwiceGivesTheSameObjects) {
+    Write("prefabs/Coin.json", json{{"name", "Coin"},
+                                    {"tag", "Coin"},
+                                    {"components", {{{"type", "Probe"}, {"label", "coin"}, {"other", "."}}}}});
+    Write("prefabs/Course.json",
+          json{{"name", "Course"},
+               {"components", {{{"type", "Probe"}, {"label", "course"}, {"count", 3}, {"other", "Gate"}}}},
+               {"children",
+                {{{"prefab", "prefabs/Coin"}, {"position", {1, 2, 3}}},
+                 {{"prefab", "prefabs/Coin"}, {"name", "Last coin"}, {"active", false}},
+                 {{"name", "Gate"}, {"children", {{{"prefab", "prefabs/Level"}, {"position", {0, 5, 0}}}}}}}}});
+    Load({{"objects", json::array()}});
+    const Template t = scene.LoadTemplate("prefabs/Course");
+    SceneObject* first = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(first, nullptr);
+    const std::string once = Outline(*first);
+    const std::weak_ptr<const nlohmann::json> tree = first->Desc()->doc;
+    scene.Destroy(first);
+    scene.FlushDestroyed();
+    ASSERT_TRUE(tree.expired()) << "no copy holds the tree: the next copy reads the file again";
+    SceneObject* second = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Outline(*second), once);
+    EXPECT_NE(once.find("Last coin[Coin off"), std::string::npos) << once;
+}
+
+struct FileCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> touch;  // what happens to prefabs/Level.json
+    const char* error;                                         // logged, or null when it still serves
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TemplateFiles : public Passes, public ::testing::WithParamInterface<FileCase> {
+protected:
+    bool Logged(const std::string& text) const {
+        for (const auto& line : Log::Lines())
+            if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos &&
+                line.text.find("Level.json") != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// Once a scene has loaded a template, copies made later come from the same
+// text or not at all: a file changed or gone since then is a clear error
+// naming it, never a crash or a copy that differs from those already placed.
+TEST_P(TemplateFiles, ATemplateUsedAfterItsFileChangedOrVanished) {
+    const FileCase& c = GetParam();
+    Load({{"objects", {Copy("Level 1", false)}}});
+    const Template t = scene.LoadTemplate("prefabs/Level");
+    c.touch(dir / "prefabs/Level.json");
+    Log::Clear();
+
+    // The placeholder, activated: built whole, or left empty.
+    SceneObject* one = scene.FindPath("Level 1");
+    one->SetActive(true);
+    EXPECT_TRUE(one->ActiveInHierarchy());
+    EXPECT_EQ(one->GetTransform().ChildCount(), c.error ? 0u : 1u);
+    EXPECT_EQ(one->Components().size(), c.error ? 0u : 1u);
+    EXPECT_TRUE(!c.error || Logged(c.error));
+
+    // A copy made at run time: whole, or none.
+    Log::Clear();
+    SceneObject* copy = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(copy != nullptr, c.error == nullptr);
+    EXPECT_TRUE(!copy || copy->GetTransform().ChildCount() == 1u);
+    scene.Destroy(one);
+    if (copy) scene.Destroy(copy);
+    scene.FlushDestroyed();
+    EXPECT_TRUE(!c.error || Logged(c.error));
+
+    // More of the scene placing it: the load fails naming the file.
+    const json more = {{"objects", {Copy("Level 2", true)}}};
+    if (c.error) {
+        try {
+            Load(more);
+            ADD_FAILURE() << "loaded from a file that is no longer the template";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    } else {
+        Load(more);
+        EXPECT_EQ(scene.FindPath("Level 2")->GetTransform().ChildCount(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, TemplateFiles,
+    ::testing::Values(
+        FileCase{"written_again_alike",
+                 [](const std::filesystem::path& f) {
+                     std::string text;
+                     std::getline(std::ifstream(f), text, '\0');
+                     std::filesystem::remove(f);
+                     std::ofstream(f) << text;
+                 },
+                 nullptr},
+        FileCase{"changed", [](const std::filesystem::path& f) { std::ofstream(f) << json{{"name", "Changed"}}.dump(); },
+                 "changed since the scene loaded it"},
+        FileCase{"made_invalid", [](const std::filesystem::path& f) { std::ofstream(f) << "{\"name\": "; },
+                 "changed since the scene loaded it"},
+        FileCase{"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, "cannot read"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Passes, EagerLoadingBuildsInactiveCopiesAtOnce) {
     scene.SetDeferInactiveCopies(false);
