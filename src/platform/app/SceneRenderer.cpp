@@ -81,12 +81,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     if (cam) {
         // World labels are drawn after the pass, nearest first, so a label
         // that a nearer one covers on screen can be left out (see below).
-        struct WorldLabel {
-            const TextLabel* label;
-            glm::vec3 at;
-            float depth;
-        };
-        std::vector<WorldLabel> labels;
+        std::vector<WorldLabel>& labels = labels_;
+        labels.clear();
         const glm::vec3 eye = cam->GetTransform().Position();
         const glm::vec3 right = cam->GetTransform().Right(), up = cam->GetTransform().Up();
         const glm::vec3 ahead = cam->GetTransform().Forward();
@@ -124,18 +120,16 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         // coins seen along the line) only the nearer is drawn.
         constexpr float kNear = 11, kFar = 15;
         std::sort(labels.begin(), labels.end(), [](const WorldLabel& a, const WorldLabel& b) { return a.depth < b.depth; });
-        struct Box {
-            float x, y, halfW, halfH;  // on a screen one unit in front of the eye
-        };
-        std::vector<Box> drawn;
+        std::vector<LabelBox>& drawn = drawnLabels_;
+        drawn.clear();
         for (const WorldLabel& l : labels) {
             const float fade = std::clamp((kFar - glm::length(l.at - eye)) / (kFar - kNear), 0.0f, 1.0f);
             if (fade <= 0 || l.depth < 0.01f) continue;
             const float h = l.label->WorldHeight();
-            const Box b{glm::dot(l.at - eye, right) / l.depth, glm::dot(l.at - eye, up) / l.depth,
+            const LabelBox b{glm::dot(l.at - eye, right) / l.depth, glm::dot(l.at - eye, up) / l.depth,
                         0.5f * font_->MeasureWidth(l.label->Text(), h) / l.depth,
                         0.5f * font_->MeasureHeight(l.label->Text(), h) / l.depth};
-            if (std::any_of(drawn.begin(), drawn.end(), [&](const Box& n) {
+            if (std::any_of(drawn.begin(), drawn.end(), [&](const LabelBox& n) {
                     return std::abs(n.x - b.x) < n.halfW + b.halfW && std::abs(n.y - b.y) < n.halfH + b.halfH;
                 }))
                 continue;

@@ -44,9 +44,17 @@ const std::vector<SceneObject*>& UiSystem::RootCanvases() const {
     canvases_.clear();
     for (const auto& o : scene_.Objects())
         if (!o->PendingDestroy() && !o->GetTransform().Parent()) FindCanvases(o.get());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](SceneObject* a, SceneObject* b) {
-        return a->GetComponent<Canvas>()->SortOrder() < b->GetComponent<Canvas>()->SortOrder();
-    });
+    // By sort order, keeping scene order among equals: an insertion sort, as
+    // stable as std::stable_sort without the scratch buffer it allocates each
+    // call (there are a handful of canvases).
+    auto order = [](SceneObject* o) { return o->GetComponent<Canvas>()->SortOrder(); };
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        SceneObject* c = canvases_[i];
+        const auto key = order(c);
+        size_t j = i;
+        for (; j > 0 && order(canvases_[j - 1]) > key; --j) canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
     return canvases_;
 }
 
