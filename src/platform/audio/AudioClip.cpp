@@ -262,7 +262,7 @@ std::shared_ptr<AudioClip> AudioClip::Read(const std::string& path, bool streamL
     if (!layout) return nullptr;
     const Format& f = layout->format;
     std::shared_ptr<AudioClip> clip;
-    if (streamLong && double(layout->frames) / f.sampleRate > kStreamAfterSeconds) {
+    if (streamLong && LongEnoughToStream(layout->frames, f.sampleRate)) {
         // Streamed: nothing decoded now; the samples are read as they play.
         clip = std::make_shared<AudioClip>();
         clip->name_ = name;

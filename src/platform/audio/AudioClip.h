@@ -41,7 +41,7 @@ public:
     std::size_t FrameCount() const;
     // Seconds at pitch 1.
     float Duration() const;
-    bool Streamed() const { return Duration() > kStreamAfterSeconds; }
+    bool Streamed() const { return LongEnoughToStream(frames_, sampleRate_); }
     // Interleaved (left, right, left, ...) signed 16-bit samples; read from
     // the file again if they were let go or never read, as for a streamed
     // clip (empty if it is gone or changed).
@@ -56,6 +56,9 @@ private:
     // Load, with every sample decoded when !streamLong.
     static std::shared_ptr<AudioClip> Read(const std::string& path, bool streamLong, std::string* error);
     bool HoldsSamples() const { return !released_; }
+    static bool LongEnoughToStream(std::size_t frames, int sampleRate) {
+        return sampleRate > 0 && double(frames) / sampleRate > kStreamAfterSeconds;
+    }
 
     std::string name_;
     std::string path_;  // the file it was read from, if any

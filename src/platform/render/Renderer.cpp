@@ -188,7 +188,6 @@ void Renderer::SetCamera(const glm::mat4& view, const glm::mat4& projection, con
     cameraRight_ = glm::vec3(view[0][0], view[1][0], view[2][0]);
     cameraUp_ = glm::vec3(view[0][1], view[1][1], view[2][1]);
     cameraForward_ = glm::vec3(view[0][2], view[1][2], view[2][2]);
-    eye_ = glm::vec3(glm::inverse(view)[3]);
     // A perspective projection carries view depth into w; an orthographic one does not.
     perspective_ = projection[2][3] != 0.0f && projection[3][3] == 0.0f;
 }
@@ -505,7 +504,7 @@ void Renderer::CullOccluded(std::vector<Order>& order) {
                                    const MeshBounds& b = item.mesh->VertexBounds();
                                    const BoundingSphere s = SphereAround(b.min, b.max, item.model);
                                    return std::any_of(occluders_.begin(), occluders_.end(), [&](const BoundingSphere& ball) {
-                                       return HiddenBehind(eye_, ball, s);
+                                       return HiddenBehind(cameraPos_, ball, s);
                                    });
                                }),
                 order.end());

@@ -173,7 +173,6 @@ private:
     glm::vec4 clearColor_{0.5f, 0.7f, 0.9f, 1.0f};
     glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f};
     glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
-    glm::vec3 eye_{0.0f};       // where the view matrix puts the eye
     bool perspective_ = false;  // rays leave one eye point (occluders need that)
     glm::vec3 toLight_{0, 1, 0}, lightColor_{1.0f}, skyAmbient_{0.4f}, groundAmbient_{0.2f};
     bool skyWanted_ = false;
