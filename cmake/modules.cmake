@@ -19,7 +19,8 @@ gt_module(gt_app      src/platform/app      PUBLIC gt_core gt_io PRIVATE gt_pref
 # world registry, the singleton helper, the run as the parts below the game
 # see it, the short messages over every screen). It uses the engine and
 # nothing else.
-add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp ${CMAKE_SOURCE_DIR}/src/common/Feedback.cpp)
+add_library(gt_common STATIC ${CMAKE_SOURCE_DIR}/src/common/Worlds.cpp ${CMAKE_SOURCE_DIR}/src/common/Feedback.cpp
+            ${CMAKE_SOURCE_DIR}/src/common/Screens.cpp)
 gt_include_root(gt_common PUBLIC common)
 target_link_libraries(gt_common PUBLIC gt_core PRIVATE gt_io gt_ui nlohmann_json::nlohmann_json)
 target_compile_options(gt_common PRIVATE ${GT_WARN})

@@ -5,6 +5,7 @@
 #include "common/Feedback.h"
 
 #include "common/GameRun.h"
+#include "common/Screens.h"
 #include "common/Singleton.h"
 #include "gameplay/CharacterActions.h"
 #include "platform/core/Log.h"
@@ -51,15 +52,18 @@ Routine AdsManager::BannerRoutine(Ref<AdsManager> self) {
 void AdsManager::ShowRewardedAd(std::string _rewardType) {
     Ref<AdsManager> self(this);
     auto callback = [self](ShowResult r) {
+        if (Screens* screens = Screens::Instance()) screens->Close(ScreenId::Ad);
         if (self) self->OnAdsDidFinish(r);
     };
     rewardType = _rewardType;
-    if (_rewardType == "Shield")
-        AdService::Get().Show(shiledRewardedPlacement, callback);
-    else if (_rewardType == "Double Coin")
-        AdService::Get().Show(doubleCoinRewardedPlacement, callback);
-    else if (_rewardType == "Resurrect")
-        AdService::Get().Show(reviveRewardedPlacement, callback);
+    const std::string* placement = _rewardType == "Shield"        ? &shiledRewardedPlacement
+                                   : _rewardType == "Double Coin" ? &doubleCoinRewardedPlacement
+                                   : _rewardType == "Resurrect"   ? &reviveRewardedPlacement
+                                                                  : nullptr;
+    if (!placement) return;
+    // The advertisement covers whatever is up until its result comes.
+    if (Screens* screens = Screens::Instance()) screens->Open(ScreenId::Ad);
+    AdService::Get().Show(*placement, callback);
 }
 
 void AdsManager::Offer(const std::string& type) {

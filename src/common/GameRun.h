@@ -28,6 +28,19 @@ public:
     virtual Routine FinishGame(float distance) = 0;
     virtual Routine FinishGame(float distance, int coins) = 0;
     virtual Routine DoubleCoinAd() = 0;
+
+    // Every run has its own number. A routine that belongs to a run (the
+    // start delay, the ends, the count-up, the meteors, the resurrection)
+    // takes it when it starts and stops at its next step once another run
+    // has begun or the run was left for the menus.
+    virtual unsigned RunId() const = 0;
+    // The run has met its end (a trap, the water, the hole) and not come
+    // back: any later contact of it means nothing.
+    virtual bool RunEnded() const = 0;
+    // The ball is back in play after a second chance.
+    virtual void ResumeRun() = 0;
+    // Leaves the run for the menus: nothing of it runs on.
+    virtual void EndRun() = 0;
     // The ball is back after a second chance: the screens return to play.
     virtual void ShowBackInPlay() = 0;
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "audio/SoundManager.h"
+#include "common/Screens.h"
 #include "common/Singleton.h"
 #include "common/Worlds.h"
 #include "gameplay/CharacterActions.h"
@@ -44,6 +45,16 @@ void GameManager::OnStart() {
     } else {
         Log::Error("GameManager: no scene object named \"Player\"");
     }
+    // Leaving the run and its cards for a menu ends the run, however the
+    // player got there (Menu, Back, a level chosen, the pilot).
+    if (Screens* screens = Screens::Instance()) {
+        Ref<GameManager> self(this);
+        for (ScreenId s : {ScreenId::Run, ScreenId::Passed, ScreenId::Failed})
+            screens->OnLeave(s, [self] {
+                Screens* sc = Screens::Instance();
+                if (self && sc && !sc->InRunFlow()) self->EndRun();
+            });
+    }
     LoadSkin();
     if (Prefs::HasKey(PrefKeys::WinCount))
         gameWinCount = Prefs::GetInt(PrefKeys::WinCount);
@@ -65,13 +76,32 @@ void GameManager::StartGame() {
         PC->Coin(0);
     }
     playedLevel = currentLevel;
+    // A new run: whatever the last one left pending ends with it.
+    ++runId;
+    runEnded = false;
     if (planetLoader) planetLoader->LoadPlanet();
-    StartRoutine(StartDelay(Ref<GameManager>(this)));
+    StartRoutine(StartDelay(Ref<GameManager>(this), runId));
 }
 
-Routine GameManager::StartDelay(Ref<GameManager> self) {
-    co_await WaitSeconds{1.2f};
+void GameManager::EndRun() {
+    ++runId;
+    runEnded = false;
+    isPlaying = false;
+}
+
+void GameManager::ResumeRun() {
+    runEnded = false;
+    isPlaying = true;
+}
+
+GameManager* GameManager::Still(const Ref<GameManager>& self, unsigned run) {
     GameManager* gm = self.Get();
+    return gm && gm->runId == run ? gm : nullptr;
+}
+
+Routine GameManager::StartDelay(Ref<GameManager> self, unsigned run) {
+    co_await WaitSeconds{1.2f};
+    GameManager* gm = Still(self, run);
     if (!gm) co_return;
     gm->isPlaying = true;
     const World* world = Worlds::Find(gm->currentBiome);
@@ -85,13 +115,22 @@ Routine GameManager::StartDelay(Ref<GameManager> self) {
     }
 }
 
-Routine GameManager::FinishGame(float distance) { return LostRun(Ref<GameManager>(this), distance); }
+// The first end of a run is the one that counts: the caller checks
+// RunEnded before it asks, so a trap and the hole met in one step end the
+// run once.
+Routine GameManager::FinishGame(float distance) {
+    runEnded = true;
+    return LostRun(Ref<GameManager>(this), runId, distance);
+}
 
-Routine GameManager::FinishGame(float distance, int coins) { return WonRun(Ref<GameManager>(this), distance, coins); }
+Routine GameManager::FinishGame(float distance, int coins) {
+    runEnded = true;
+    return WonRun(Ref<GameManager>(this), runId, distance, coins);
+}
 
-Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
+Routine GameManager::LostRun(Ref<GameManager> self, unsigned run, float distance) {
     co_await WaitSeconds{0.5f};
-    GameManager* gm = self.Get();
+    GameManager* gm = Still(self, run);
     if (!gm) co_return;
     Prefs::AddFloat(PrefKeys::TotalDistance, distance);
     if (gm->UI) gm->UI->GameOver();
@@ -101,9 +140,9 @@ Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
     if (gm->PC) gm->PC->Coin(0);
 }
 
-Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
+Routine GameManager::WonRun(Ref<GameManager> self, unsigned run, float distance, int coins) {
     co_await WaitSeconds{0.5f};
-    GameManager* gm = self.Get();
+    GameManager* gm = Still(self, run);
     if (!gm) co_return;
     const int score = gm->CalculateScore(distance, coins);
     const int stars = gm->CalculateStar(distance, 1);
@@ -184,9 +223,9 @@ void GameManager::GiftFreeSkin() {
 
 void GameManager::DoubleCoinAdDFnc() { StartRoutine(DoubleCoinAd()); }
 
-Routine GameManager::DoubleCoinAd() { return DoubleCoins(Ref<GameManager>(this)); }
+Routine GameManager::DoubleCoinAd() { return DoubleCoins(Ref<GameManager>(this), runId); }
 
-Routine GameManager::DoubleCoins(Ref<GameManager> self) {
+Routine GameManager::DoubleCoins(Ref<GameManager> self, unsigned run) {
     // The reward is fixed and saved the moment the advertisement ends, so
     // moving on or quitting during the count-up loses nothing, and the next
     // run's counter is never read or cleared by it.
@@ -194,19 +233,19 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self) {
     Prefs::AddInt(PrefKeys::PlayerCoins, c);
     if (self && self->PC) self->PC->Coin(0);
     co_await WaitSeconds{0.5f};
-    if (!self) co_return;
+    if (!Still(self, run)) co_return;
     if (SoundManager* s = SoundManager::Instance()) s->Play("Coin Increase");
     int t = 0;
-    while (self && t < c) {
+    while (Still(self, run) && t < c) {
         t += 10;
         if (self->UI && self->UI->scoreText) self->UI->scoreText->Text(std::to_string(c + t));
         co_await WaitEndOfFrame{};
     }
-    if (!self) co_return;
-    if (SoundManager* s = SoundManager::Instance()) {
-        s->Stop("Coin Increase");
-        s->Play("Coin End");
-    }
+    SoundManager* s = SoundManager::Instance();
+    if (!s) co_return;
+    // Cut short by the next run or the menu, the count-up's sound stops too.
+    s->Stop("Coin Increase");
+    if (Still(self, run)) s->Play("Coin End");
 }
 
 void GameManager::ShowBackInPlay() {

@@ -34,16 +34,22 @@ public:
     void DoubleCoinAdDFnc();
     Routine DoubleCoinAd() override;
     void ShowBackInPlay() override;
+    unsigned RunId() const override { return runId; }
+    bool RunEnded() const override { return runEnded; }
+    void ResumeRun() override;
+    void EndRun() override;
 
     int gameWinCount = 0;
 
 private:
     void OnCreate() override;
     void OnStart() override;
-    static Routine StartDelay(Ref<GameManager> self);
-    static Routine LostRun(Ref<GameManager> self, float distance);
-    static Routine WonRun(Ref<GameManager> self, float distance, int coins);
-    static Routine DoubleCoins(Ref<GameManager> self);
+    static Routine StartDelay(Ref<GameManager> self, unsigned run);
+    static Routine LostRun(Ref<GameManager> self, unsigned run, float distance);
+    static Routine WonRun(Ref<GameManager> self, unsigned run, float distance, int coins);
+    static Routine DoubleCoins(Ref<GameManager> self, unsigned run);
+    // The run manager is alive and the run is still the given one.
+    static GameManager* Still(const Ref<GameManager>& self, unsigned run);
     void GiftFreeSkin();
     void LoadSkin();
 
@@ -58,4 +64,6 @@ private:
     std::string currentBiome = Worlds::FirstName();
     int currentLevel = 0;
     int playedLevel = -1;
+    unsigned runId = 0;
+    bool runEnded = false;
 };

@@ -27,6 +27,7 @@
 #include "skins/SkinManager.h"
 #include "ui/CoinUpdate.h"
 #include "common/Feedback.h"
+#include "common/Screens.h"
 #include "ui/GameSettings.h"
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<LevelRecords>("LevelRecords");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
+    TypeRegistry::Register<Screens>("Screens");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {
@@ -102,6 +104,7 @@ void FillDump(nlohmann::json& d) {
                      {"CurrentBiome", gm->CurrentBiome()},
                      {"CurrentLevel", gm->CurrentLevel()},
                      {"gameWinCount", gm->gameWinCount}};
+    if (const Screens* screens = Screens::Instance()) d["screen"] = std::string(Screens::Name(screens->Current()));
     Scene* scene = Scene::Current();
     if (!scene) return;
     if (SceneObject* ball = scene->Find("Player")) {

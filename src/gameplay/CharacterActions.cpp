@@ -3,6 +3,9 @@
 
 #include "gameplay/ObstacleKinds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/SoundManager.h"
 #include "common/GameRun.h"
 #include "gameplay/CoinValue.h"
@@ -46,6 +49,8 @@ void CharacterActions::SetDefaults() {
     if (SphereCollider* sc = GetComponent<SphereCollider>(); sc && !sc->Enabled()) sc->Enabled(true);
     GetTransform().SetPosition(initPos);
     if (Transform* mesh = GetTransform().Child(1)) mesh->SetRotation(initRot);
+    // The ball starts (or comes back) rolling normally.
+    if (planetCont) planetCont->ClearBounce();
     if (!pc) pc = GetComponent<PlayerController>();
     if (pc) pc->Distance(0);
 }
@@ -60,11 +65,16 @@ void CharacterActions::DeactivateShield() {
     if (shiled) shiled->SetActive(false);
 }
 
-void CharacterActions::Bounce(SceneObject& hit) {
+void CharacterActions::Bounce(SceneObject& hit, bool flat) {
     if (!planetCont) return;
     planetCont->BouncePowerPos(planetCont->BouncePowerValue());
     planetCont->Bouncing(true);
-    planetCont->BounceDir(hit.GetTransform().Position() - GetTransform().LocalPosition());
+    glm::vec3 dir = hit.GetTransform().Position() - GetTransform().LocalPosition();
+    // A trap lies in the ground, below the ball's centre wherever it is met,
+    // so its height says nothing of where it stands; taken as it is, the
+    // bounce would never recover. It knocks the ball back as an obstacle does.
+    if (flat) dir.y = std::max(std::abs(dir.y), 1e-3f);
+    planetCont->BounceDir(dir);
 }
 
 void CharacterActions::Hit() {
@@ -86,6 +96,10 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
     const ObstacleKind* kind = ObstacleKindOf(c.Tag());
     if (!kind) return;
     GameRun* gm = GameRun::Instance();
+    // Once the run has met its end, whatever the ball meets in the same step
+    // or after it (the hole beside the trap, a coin by the water) is not
+    // part of that run.
+    if (gm && gm->RunEnded()) return;
     switch (kind->contact) {
     case Contact::Bounce:
         Bounce(c);
@@ -95,7 +109,7 @@ void CharacterActions::OnTriggerEnter(Collider& other) {
     case Contact::Trap:
         if (isShield) {
             DeactivateShield();
-            Bounce(c);
+            Bounce(c, true);
             if (Animation* a = c.GetComponentInChildren<Animation>(true)) a->Play();
             Hit();
         } else {
@@ -160,11 +174,17 @@ void CharacterActions::ResurrectFnc() {
     if (GameRun* gm = GameRun::Instance()) gm->ShowBackInPlay();
 }
 
-Routine CharacterActions::Resurrect() { return ResurrectRoutine(Ref<CharacterActions>(this)); }
+Routine CharacterActions::Resurrect() {
+    const GameRun* gm = GameRun::Instance();
+    return ResurrectRoutine(Ref<CharacterActions>(this), gm ? gm->RunId() : 0);
+}
 
-Routine CharacterActions::ResurrectRoutine(Ref<CharacterActions> self) {
+Routine CharacterActions::ResurrectRoutine(Ref<CharacterActions> self, unsigned run) {
     co_await WaitSeconds{0.5f};
     if (!self) co_return;
-    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(true);
+    GameRun* gm = GameRun::Instance();
+    // Left for the menu (or restarted) meanwhile: that run is over.
+    if (gm && gm->RunId() != run) co_return;
+    if (gm) gm->ResumeRun();
     self->SetDefaults();
 }

@@ -36,8 +36,8 @@ private:
     void OnTriggerEnter(Collider& other) override;
     void OnPhysicsStep() override;
     Routine Resurrect();
-    static Routine ResurrectRoutine(Ref<CharacterActions> self);
-    void Bounce(SceneObject& hit);
+    static Routine ResurrectRoutine(Ref<CharacterActions> self, unsigned run);
+    void Bounce(SceneObject& hit, bool flat = false);
     void Hit();
     void Play(const char* sound);
 

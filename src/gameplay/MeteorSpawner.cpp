@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 #include "gameplay/MeteorSpawner.h"
 
+#include "common/GameRun.h"
 #include "platform/core/Random.h"
 #include "platform/physics/RigidBody.h"
 
@@ -12,14 +13,19 @@ void MeteorSpawner::Describe(TypeInfo<MeteorSpawner>& t) {
     t.Field("meteor", &MeteorSpawner::meteor);
 }
 
-Routine MeteorSpawner::SpawnMeteor() { return Shower(Ref<MeteorSpawner>(this)); }
+Routine MeteorSpawner::SpawnMeteor() {
+    const GameRun* gm = GameRun::Instance();
+    return Shower(Ref<MeteorSpawner>(this), gm ? gm->RunId() : 0);
+}
 
-Routine MeteorSpawner::Shower(Ref<MeteorSpawner> self) {
+Routine MeteorSpawner::Shower(Ref<MeteorSpawner> self, unsigned run) {
     // The routine runs on the run manager; its spawner dies with its planet,
-    // so it is looked at again after every wait.
+    // so it is looked at again after every wait, and the shower belongs to
+    // the run it started in.
     for (;;) {
         MeteorSpawner* s = self.Get();
         if (!s || s->Owner().PendingDestroy()) co_return;
+        if (const GameRun* gm = GameRun::Instance(); gm && gm->RunId() != run) co_return;
         if (s->spawnedMeteor == s->meteorCount) co_return;
         s->spawnedMeteor += 1;
         const glm::vec3 r = Random::InsideUnitSphere();

@@ -12,7 +12,7 @@ public:
     int SpawnedMeteor() const { return spawnedMeteor; }
 
 private:
-    static Routine Shower(Ref<MeteorSpawner> self);
+    static Routine Shower(Ref<MeteorSpawner> self, unsigned run);
 
     float spawndDistance = 12;
     float meteorForce = 40;

@@ -29,8 +29,18 @@ void PlanetControl::OnStart() {
 void PlanetControl::OnFrame() {
     // Without the run manager or the ball there is nothing to turn for.
     if (!gm || !pc) return;
-    if (gm->IsPlaying()) PlanetRotate();
-    if (bouncing) ObstacleBounce();
+    const bool playing = gm->IsPlaying();
+    if (playing) PlanetRotate();
+    // A bounce towards something below the ball only flips back and forth
+    // while the planet turns; with the run stopped it would fall without end
+    // and come back as one huge jump, so it waits for play.
+    if (bouncing && (playing || bounceDir.y > 0)) ObstacleBounce();
+}
+
+void PlanetControl::ClearBounce() {
+    bouncePower = 1;
+    bouncing = false;
+    bounceDir = {1, 1, 1};
 }
 
 void PlanetControl::PlanetRotate() {

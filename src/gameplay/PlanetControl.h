@@ -24,6 +24,8 @@ public:
     bool Bouncing() const { return bouncing; }
     void Bouncing(bool v) { bouncing = v; }
     void BounceDir(const glm::vec3& v) { bounceDir = v; }
+    // No bounce pending: the forward turn at its normal rate.
+    void ClearBounce();
 
     static constexpr float MIN_SENS = -20;
     static constexpr float MAX_SENS = 20;

@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "common/GameRun.h"
+#include "common/Screens.h"
 #include "gameplay/PlanetLoader.h"
 #include "gameplay/PlayerController.h"
 #include "persistence/PrefKeys.h"
@@ -72,7 +73,16 @@ std::string OneDecimal(float v) {
 void SetActive(const Ref<SceneObject>& o, bool on) {
     if (o) o->SetActive(on);
 }
+void Go(ScreenId s) {
+    if (Screens* screens = Screens::Instance()) screens->Go(s);
+}
 }  // namespace
+
+std::string GameUIManager::Metres(float distance) { return Strings::Format("unit.metres", OneDecimal(distance)); }
+
+void GameUIManager::ShowDistance() {
+    if (distanceUIText && pc) distanceUIText->Text(Metres(pc->Distance()));
+}
 
 void GameUIManager::OnCreate() {
     // Unlike the other singletons, a second copy goes on after destroying its object.
@@ -80,7 +90,45 @@ void GameUIManager::OnCreate() {
         instance_ = this;
     else if (instance_.Get() != this)
         GetScene().Destroy(&Owner());
-    if (Prefs::GetInt(PrefKeys::FirstRun) == 0) SetActive(tutorial, true);
+    FollowOverlays();
+    if (Prefs::GetInt(PrefKeys::FirstRun) == 0) {
+        if (Screens* screens = Screens::Instance())
+            screens->Open(ScreenId::Tutorial);
+        else
+            SetActive(tutorial, true);
+    }
+}
+
+SceneObject* GameUIManager::PanelOf(ScreenId s) {
+    switch (s) {
+    case ScreenId::MainMenu: return mainMenu.Get();
+    case ScreenId::WorldMenu: return biomeMenu.Get();
+    case ScreenId::LevelGrid: return levelMenu.Get();
+    case ScreenId::Passed: return levelPassed.Get();
+    case ScreenId::Failed: return levelFailed.Get();
+    case ScreenId::Tutorial: return tutorial.Get();
+    case ScreenId::Gift: return giftSkinPanel.Get();
+    case ScreenId::Shop: return GetScene().FindPath("Canvas/Shop");
+    case ScreenId::Settings: return GetScene().FindPath("Canvas/Settings");
+    default: return nullptr;
+    }
+}
+
+void GameUIManager::FollowOverlays() {
+    Screens* screens = Screens::Instance();
+    if (!screens) return;
+    // The panels of these overlays are shown exactly while their screen is up.
+    Ref<GameUIManager> self(this);
+    for (ScreenId s : {ScreenId::Tutorial, ScreenId::Gift, ScreenId::Settings}) {
+        screens->OnEnter(s, [self, s] {
+            if (self)
+                if (SceneObject* p = self->PanelOf(s)) p->SetActive(true);
+        });
+        screens->OnLeave(s, [self, s] {
+            if (self)
+                if (SceneObject* p = self->PanelOf(s)) p->SetActive(false);
+        });
+    }
 }
 
 void GameUIManager::OnStart() {
@@ -103,8 +151,11 @@ void GameUIManager::ShowMuted() {
 
 void GameUIManager::OnFrame() {
     GameRun* gm = GameRun::Instance();
-    if (gm && gm->IsPlaying() && Time::FrameCount() % 3 == 0 && distanceUIText && pc)
-        distanceUIText->Text(OneDecimal(pc->Distance()) + " m");
+    // While the HUD is up, not only while the ball rolls: a new run or a
+    // second chance starts from 0 before play resumes, and the pill says so.
+    const Screens* screens = Screens::Instance();
+    const bool hud = screens ? screens->Base() == ScreenId::Run : gm && gm->IsPlaying();
+    if (hud && Time::FrameCount() % 3 == 0) ShowDistance();
     if (Input::GetKeyDown(Key::A)) KeyA();
 }
 
@@ -113,17 +164,21 @@ bool GameUIManager::Shown(const Ref<SceneObject>& o) { return o && o->ActiveInHi
 // The key stands for Next (or Replay after a loss) where those buttons are,
 // and for a restart while the ball rolls; behind any menu it does nothing.
 void GameUIManager::KeyA() {
-    if (Shown(giftSkinPanel) || Shown(tutorial)) return;
     GameRun* gm = GameRun::Instance();
-    if (Shown(levelPassed))
+    const Screens* screens = Screens::Instance();
+    const ScreenId now = screens ? screens->Current()
+                         : Shown(giftSkinPanel) || Shown(tutorial) ? ScreenId::Gift
+                         : Shown(levelPassed)                      ? ScreenId::Passed
+                         : Shown(levelFailed)                      ? ScreenId::Failed
+                         : Shown(gameplay)                         ? ScreenId::Run
+                                                                   : ScreenId::MainMenu;
+    if (now == ScreenId::Passed)
         NextLevel();
-    else if (Shown(levelFailed))
+    else if (now == ScreenId::Failed)
         Replay(levelFailed.Get());
-    else if (Shown(gameplay) && gm && gm->IsPlaying()) {
+    else if (now == ScreenId::Run && gm && gm->IsPlaying())
         // A restart: the ball waits for the start delay like any new run.
-        gm->IsPlaying(false);
         Replay(nullptr);
-    }
 }
 
 const std::string& GameUIManager::MenuBiome() const {
@@ -160,11 +215,10 @@ void GameUIManager::Play() {
     PlayClip(mainCam.Get(), "CameraAnim");
     PlayClip(background.Get(), "CloudDisappear");
     PlayClip(mainMenu.Get(), "Start_Game");
+    Go(ScreenId::Run);
     SetActive(gameplay, true);
-    if (pc) {
-        pc->Distance(0);
-        if (distanceUIText) distanceUIText->Text(OneDecimal(pc->Distance()) + " M");
-    }
+    if (pc) pc->Distance(0);
+    ShowDistance();
 }
 
 void GameUIManager::Replay(SceneObject* go) {
@@ -172,22 +226,29 @@ void GameUIManager::Replay(SceneObject* go) {
     if (GameRun* gm = GameRun::Instance()) {
         // A won run has already moved on to the next level; Replay plays the one just played.
         if (gm->PlayedLevel() >= 0) gm->CurrentLevel(gm->PlayedLevel());
+        gm->IsPlaying(false);
         gm->StartGame();
     }
+    Go(ScreenId::Run);
     SetActive(gameplay, true);
+    ShowDistance();
     LevelText();
 }
 
 void GameUIManager::NextLevel() {
     SetActive(levelPassed, false);
     if (GameRun* gm = GameRun::Instance()) gm->StartGame();
+    Go(ScreenId::Run);
     SetActive(gameplay, true);
+    ShowDistance();
     LevelText();
 }
 
 void GameUIManager::MainMenu(SceneObject* go) {
     SetActive(gameplay, false);
-    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(false);
+    // Nothing of the run goes on behind the menu: not its start, not its end.
+    if (GameRun* gm = GameRun::Instance()) gm->EndRun();
+    Go(ScreenId::MainMenu);
     if (go) go->SetActive(false);
     SetActive(shieldButton, true);
     LevelText();
@@ -200,6 +261,7 @@ void GameUIManager::MainMenu(SceneObject* go) {
 
 void GameUIManager::LevelMenu() {
     menuBiome.clear();
+    Go(ScreenId::WorldMenu);
     SetActive(mainMenu, false);
     SetActive(biomeMenu, true);
 }
@@ -207,6 +269,7 @@ void GameUIManager::LevelMenu() {
 void GameUIManager::SelectBiome(std::string biomeName) {
     // Only browsed: Back leaves the world and level as they were.
     menuBiome = biomeName;
+    Go(ScreenId::LevelGrid);
     SetActive(biomeMenu, false);
     SetActive(levelMenu, true);
 }
@@ -216,6 +279,7 @@ void GameUIManager::SelectLevel(int level) {
     if (gm && !menuBiome.empty()) gm->CurrentBiome(menuBiome);
     menuBiome.clear();
     if (gm) gm->CurrentLevel(level);
+    Go(ScreenId::MainMenu);
     SetActive(levelMenu, false);
     SetActive(mainMenu, true);
     if (planetLoader) planetLoader->LoadPlanet();
@@ -223,33 +287,52 @@ void GameUIManager::SelectLevel(int level) {
     if (BackgroundEditor* bg = BackgroundEditor::Instance(); bg && gm) bg->ChangeBG(gm->CurrentBiome());
 }
 
+// A panel that is a screen of its own goes through the screen state, so
+// what is up is always known; any other object is simply shown or hidden.
+std::optional<ScreenId> GameUIManager::ScreenOf(const SceneObject* panel) {
+    if (!panel) return std::nullopt;
+    for (ScreenId s : {ScreenId::MainMenu, ScreenId::WorldMenu, ScreenId::LevelGrid, ScreenId::Shop, ScreenId::Passed,
+                       ScreenId::Failed, ScreenId::Tutorial, ScreenId::Gift, ScreenId::Settings})
+        if (PanelOf(s) == panel) return s;
+    return std::nullopt;
+}
+
 void GameUIManager::ClosePanel(SceneObject* gm) {
+    Screens* screens = Screens::Instance();
+    const auto s = ScreenOf(gm);
+    if (screens && s && Screens::IsOverlay(*s)) screens->Close(*s);
     if (gm) gm->SetActive(false);
 }
 
 void GameUIManager::OpenPanel(SceneObject* gm) {
+    Screens* screens = Screens::Instance();
+    if (const auto s = ScreenOf(gm); screens && s) screens->Open(*s);
     if (gm) gm->SetActive(true);
 }
 
 void GameUIManager::GameOver() {
+    Go(ScreenId::Failed);
     SetActive(levelFailed, true);
     SetActive(gameplay, false);
-    if (distanceLoseText && pc) distanceLoseText->Text(OneDecimal(pc->Distance()) + " M");
+    if (distanceLoseText && pc) distanceLoseText->Text(Metres(pc->Distance()));
     Sound("Lose");
     PlayClip(levelFailed.Get(), "Level_Failed");
     if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Resurrect");
 }
 
 void GameUIManager::ResurrectAd() {
+    Go(ScreenId::Run);
     SetActive(levelFailed, false);
     SetActive(gameplay, true);
+    ShowDistance();
 }
 
 void GameUIManager::GameFinished(int coin, int star) {
+    Go(ScreenId::Passed);
     SetActive(levelPassed, true);
     SetActive(gameplay, false);
     if (scoreText) scoreText->Text(std::to_string(coin));
-    if (distancePassedText && pc) distancePassedText->Text(OneDecimal(pc->Distance()) + " M");
+    if (distancePassedText && pc) distancePassedText->Text(Metres(pc->Distance()));
     Sound("Win");
     SetActive(nextBtn, false);
     if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Double Coin");
@@ -269,6 +352,7 @@ void GameUIManager::GameFinished(int coin, int star) {
 }
 
 void GameUIManager::GiftFreeSkinUI(int skinID) {
+    if (Screens* screens = Screens::Instance()) screens->Open(ScreenId::Gift);
     SetActive(giftSkinPanel, true);
     const auto sprites = LoadSpriteFolder("Sprites");
     if (skinID < 0 || static_cast<size_t>(skinID) >= sprites.size()) {

@@ -3,6 +3,9 @@
 // result panels, the gift and tutorial panels; their labels, transitions,
 // button sounds and the sound toggle.
 #include <memory>
+#include <optional>
+
+#include "common/Screens.h"
 
 #include "platform/core/TypeInfo.h"
 
@@ -43,6 +46,10 @@ public:
     const std::string& MenuBiome() const;
 
     bool Muted() const { return muted; }
+    // A distance as the screens show it ("12.3 m").
+    static std::string Metres(float distance);
+    // The panel object of a screen, where it has one.
+    SceneObject* PanelOf(ScreenId s);
 
     // Gameplay Elements
     Ref<TextLabel> scoreText;
@@ -84,6 +91,9 @@ private:
     void KeyA();
     static bool Shown(const Ref<SceneObject>& o);
     void ShowMuted();
+    void ShowDistance();
+    void FollowOverlays();
+    std::optional<ScreenId> ScreenOf(const SceneObject* panel);
 
     bool muted = false;
     std::string menuBiome;  // empty: the current world

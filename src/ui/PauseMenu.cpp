@@ -1,6 +1,7 @@
 #include "ui/PauseMenu.h"
 
 #include "common/GameRun.h"
+#include "common/Screens.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +18,33 @@ void PauseMenu::Describe(TypeInfo<PauseMenu>& t) {
     t.Handler("ResumeGame", &PauseMenu::ResumeGame);
     t.Handler("RestartGame", &PauseMenu::RestartGame);
     t.Handler("QuitToMenu", &PauseMenu::QuitToMenu);
+}
+
+void PauseMenu::OnCreate() {
+    // The pause card is the paused screen: up exactly while the frame loop is paused.
+    if (Screens* screens = Screens::Instance()) {
+        Ref<PauseMenu> self(this);
+        screens->OnEnter(ScreenId::Paused, [self] {
+            if (self) self->Show(true);
+        });
+        screens->OnLeave(ScreenId::Paused, [self] {
+            if (self) self->Show(false);
+        });
+    }
+}
+
+void PauseMenu::Show(bool on) {
+    if (!on) {
+        Pause::Leave();
+        if (pausePanel) pausePanel->SetActive(false);
+        return;
+    }
+    Pause::Enter();
+    if (!pausePanel) return;
+    pausePanel->SetActive(true);
+    // The pad and the keys start on Resume.
+    if (Transform* card = pausePanel->GetTransform().FindChild("Card"))
+        if (Transform* r = card->FindChild("Resume")) UiFocus::Set(GetScene(), r->Owner());
 }
 
 void PauseMenu::OnEnable() {
@@ -36,14 +64,16 @@ void PauseMenu::OnStart() {
 }
 
 bool PauseMenu::InRun() const {
-    // From Play until a result panel shows, the HUD is up.
+    // From Play until a result card shows, with nothing over it.
+    if (const Screens* screens = Screens::Instance()) return screens->Current() == ScreenId::Run && GameRun::Instance();
     const bool hud = gameplay && gameplay->ActiveInHierarchy();
     const bool result = (levelPassed && levelPassed->ActiveSelf()) || (levelFailed && levelFailed->ActiveSelf());
     return hud && !result && GameRun::Instance();
 }
 
 void PauseMenu::Answer(PauseAsk ask) {
-    if (Pause::Active()) {
+    const Screens* screens = Screens::Instance();
+    if (screens ? screens->Showing(ScreenId::Paused) : Pause::Active()) {
         if (ask != PauseAsk::FocusLost) ResumeGame();
         return;
     }
@@ -63,32 +93,26 @@ void PauseMenu::Answer(PauseAsk ask) {
 
 void PauseMenu::PauseGame() {
     if (Pause::Active() || !InRun()) return;
-    Pause::Enter();
-    if (pausePanel) pausePanel->SetActive(true);
-    // The pad and the keys start on Resume.
-    if (pausePanel)
-        if (Transform* resume = pausePanel->GetTransform().FindChild("Card"))
-            if (Transform* r = resume->FindChild("Resume")) UiFocus::Set(GetScene(), r->Owner());
+    if (Screens* screens = Screens::Instance())
+        screens->Open(ScreenId::Paused);
+    else
+        Show(true);
 }
 
 void PauseMenu::ResumeGame() {
-    Pause::Leave();
-    if (pausePanel) pausePanel->SetActive(false);
+    if (Screens* screens = Screens::Instance()) screens->Close(ScreenId::Paused);
+    Show(false);
 }
 
 void PauseMenu::RestartGame() {
     ResumeGame();
-    GameRun* gm = GameRun::Instance();
-    // Paused in the start delay, the level is starting over already; a
-    // second start would stack a second delay (and meteor shower).
-    if (!gm || !gm->IsPlaying()) return;
-    // As after a lost run: the ball waits for the new start.
-    gm->IsPlaying(false);
-    if (ui) ui->Replay(nullptr);
+    // The level from its start, whatever moment the run was paused at: the
+    // new run ends the old one's delay, its end and its meteors.
+    if (GameRun::Instance() && ui) ui->Replay(nullptr);
 }
 
 void PauseMenu::QuitToMenu() {
     ResumeGame();
-    if (GameRun* gm = GameRun::Instance()) gm->IsPlaying(false);
+    if (GameRun* gm = GameRun::Instance()) gm->EndRun();
     if (ui) ui->MainMenu(nullptr);
 }

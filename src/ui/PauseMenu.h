@@ -21,6 +21,7 @@ public:
     void Answer(PauseAsk ask);
 
 private:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
@@ -30,4 +31,6 @@ private:
     Ref<SceneObject> levelPassed;
     Ref<SceneObject> levelFailed;
     Ref<GameUIManager> ui;
+
+    void Show(bool on);
 };

@@ -145,7 +145,7 @@ TEST_F(UiScenario, PlayShowsZeroThenTheDistanceInMetres) {
     d.DismissTutorial();
     d.Tap("Play");
     EXPECT_TRUE(d.Shown(kGameplay));
-    EXPECT_EQ(d.Text(kHudDistance), "0.0 M");
+    EXPECT_EQ(d.Text(kHudDistance), "0.0 m");
     EXPECT_FALSE(d.Game().IsPlaying());
     d.Seconds(2.0f);
     ASSERT_TRUE(d.Game().IsPlaying());
@@ -174,7 +174,7 @@ TEST_F(TrapLevel, ALostRunShowsLevelFailedWithTheDistance) {
     ASSERT_TRUE(d.Shown(kFailed));
     EXPECT_FALSE(d.Shown(kGameplay));
     EXPECT_FALSE(d.Game().IsPlaying());
-    EXPECT_EQ(d.Text(kLoseDistance), OneDecimal(d.Pc().Distance()) + " M");
+    EXPECT_EQ(d.Text(kLoseDistance), OneDecimal(d.Pc().Distance()) + " m");
     EXPECT_TRUE(d.At(kFailed)->GetComponent<Animation>()->IsPlaying("Level_Failed") ||
                 d.At(kFailed)->GetComponent<Animation>()->ClipTime("Level_Failed") > 0);
 }
@@ -202,7 +202,7 @@ TEST_F(UiScenario, AWonRunShowsLevelPassedTheStarsAndTheCoins) {
     d.Seconds(0.55f);
     ASSERT_TRUE(d.Shown(kPassed));
     EXPECT_EQ(d.Text(kScore), "300");
-    EXPECT_EQ(d.Text("Canvas/Level Passed/Card/Distance Passed"), OneDecimal(d.Pc().Distance()) + " M");
+    EXPECT_EQ(d.Text("Canvas/Level Passed/Card/Distance Passed"), OneDecimal(d.Pc().Distance()) + " m");
     EXPECT_FALSE(d.Shown("Canvas/Level Passed/Card/Next"));
     d.Seconds(1.5f);
     EXPECT_TRUE(d.Shown("Canvas/Level Passed/Card/Next"));

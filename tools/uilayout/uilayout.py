@@ -46,6 +46,7 @@ STRINGS = {
     "world.choose": ("Choose a World", "Wähle eine Welt"),
     "level.choose": ("Choose a Level", "Wähle ein Level"),
     "level.n": ("Level {0}", "Level {0}"),
+    "unit.metres": ("{0} m", "{0} m"),
     "passed.title": ("Level Complete!", "Geschafft!"),
     "passed.double": ("Double Coins", "Doppelte Münzen"),
     "passed.best": ("New best!", "Neuer Rekord!"),
