@@ -4,6 +4,7 @@
 #include "common/Worlds.h"
 #include "common/GameRun.h"
 #include "gameplay/CharacterActions.h"
+#include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
@@ -40,10 +41,33 @@ void PlanetLoader::OnCreate() {
         return;
     }
     if (Prefs::HasKey(PrefKeys::LatestLevel)) {
-        gm->CurrentLevel(Prefs::GetInt(PrefKeys::LatestLevel));
-        gm->CurrentBiome(Prefs::GetString(PrefKeys::LatestBiome));
+        const auto [biome, level] = Playable(Prefs::GetString(PrefKeys::LatestBiome), Prefs::GetInt(PrefKeys::LatestLevel));
+        gm->CurrentLevel(level);
+        gm->CurrentBiome(biome);
     }
     LoadPlanet();
+}
+
+std::pair<std::string, int> PlanetLoader::Playable(const std::string& biome, int level) {
+    // What was stored may name a world that is gone, one not bought, or a
+    // level out of range or still locked (an older or damaged file, another
+    // build's content): the game resumes at a level the player can play.
+    const World* world = Worlds::Find(biome);
+    DataStream* ds = DataStream::Instance();
+    const DataStream::Progress progress = ds && world ? ds->ProgressOf(world->name) : DataStream::Progress{};
+    const bool owned = world && (world == &Worlds::All().front() || !ds || ds->biomeLock.Contains(world->name));
+    if (!world || !owned) {
+        Log::Warning("the stored world '" + biome + "' cannot be played; resuming at " + Worlds::FirstName() + " level 1");
+        return {Worlds::FirstName(), 0};
+    }
+    const auto open = [&](int l) { return l == 0 || !progress || (*progress.lock)[static_cast<size_t>(l)]; };
+    if (level >= 0 && level < Worlds::kLevels && open(level)) return {biome, level};
+    int furthest = 0;
+    for (int l = 0; l < Worlds::kLevels; ++l)
+        if (open(l)) furthest = l;
+    Log::Warning("the stored level " + std::to_string(level + 1) + " of " + biome + " cannot be played; resuming at level " +
+                 std::to_string(furthest + 1));
+    return {biome, furthest};
 }
 
 namespace {
@@ -114,20 +138,18 @@ void PlanetLoader::ResetPlanet() {
         Log::Error("PlanetLoader: level " + std::to_string(l) + " is outside the biome's planets");
         return;
     }
-    if ((*planets)[l]) GetScene().Destroy((*planets)[l].Get());
+    // The planet there stays until its replacement can be built: a level
+    // whose template cannot be had keeps the planet it has.
     const Template& t = (*templates)[l];
     if (!t.Valid() || !*holder) {
         Log::Error("PlanetLoader: no template or holder for " + gm->CurrentBiome() + " level " + std::to_string(l));
-        (*planets)[l] = nullptr;
         return;
     }
     Transform& h = (*holder)->GetTransform();
     glm::quat rot(1, 0, 0, 0);
     const auto desc = t.Desc();
-    if (!desc) {  // its file cannot be read as it was (logged)
-        (*planets)[l] = nullptr;
-        return;
-    }
+    if (!desc) return;  // logged
+    if ((*planets)[l]) GetScene().Destroy((*planets)[l].Get());
     const auto& node = desc->node;
     if (node.contains("rotation")) {
         LoadContext ctx;

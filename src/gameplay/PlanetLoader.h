@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Template.h"
@@ -36,6 +37,8 @@ public:
 
 private:
     void OnCreate() override;
+    // The stored world and level if the player can play them, else a level they can.
+    static std::pair<std::string, int> Playable(const std::string& biome, int level);
     // A world's planets, templates and holder: the design's fields for a
     // world bound to them, else storage filled from the world's entry.
     struct Slots {

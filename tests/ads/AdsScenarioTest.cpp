@@ -24,8 +24,7 @@ protected:
         d.Open();
         AdService::Get().Configure(Quick(forced));
         Prefs::SetInt(PrefKeys::FirstRun, 1);
-        Prefs::SetString(PrefKeys::LatestBiome, "Earth");
-        Prefs::SetInt(PrefKeys::LatestLevel, level);
+        StoreResumePoint("Earth", level);
         d.Load();
     }
     // The overlay's own button, pressed where it is drawn.

@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "common/Worlds.h"
 #include "game/GameTypes.h"
+#include "persistence/DataStream.h"
+#include "persistence/PrefKeys.h"
 #include "platform/ads/AdService.h"
 #include "platform/app/EngineSystems.h"
 #include "platform/app/FrameLoop.h"
@@ -97,3 +100,21 @@ private:
     std::unique_ptr<Scene> scene_;
     FrameLoop loop_;
 };
+
+// A resume point as a player comes by it: the world bought, its levels up
+// to this one open, and the world and level stored to resume at. (A stored
+// level the player could not have reached is not resumed at.) Call it with
+// the data directory in place, before the scene loads.
+inline void StoreResumePoint(const std::string& biome, int level) {
+    Prefs::SetString(PrefKeys::LatestBiome, biome);
+    Prefs::SetInt(PrefKeys::LatestLevel, level);
+    const World* w = Worlds::Find(biome);
+    if (!w) return;
+    NetList<std::string> owned;
+    owned.Add(Worlds::FirstName());
+    if (w->name != Worlds::FirstName()) owned.Add(w->name);
+    DataStream::SerializeData(owned, DataStream::kBiomeFile);
+    DataStream::LockArray lock{};
+    for (int i = 0; i <= level && i < Worlds::kLevels; ++i) lock[static_cast<size_t>(i)] = true;
+    DataStream::SerializeData(lock, w->saveFile);
+}

@@ -30,8 +30,7 @@ int ActivePlanetCount(Scene& s) {
 
 class LaunchAfterFossil6 : public RealScene {
     void BeforeLoad() override {
-        Prefs::SetInt(PrefKeys::LatestLevel, 5);
-        Prefs::SetString(PrefKeys::LatestBiome, "Fossil");
+        StoreResumePoint("Fossil", 5);
     }
 };
 
@@ -54,21 +53,54 @@ TEST_F(LaunchAfterFossil6, ShowsAFreshCopyOfFossilsSixthPlanetAndNoOther) {
             }
 }
 
-class LaunchWithoutBiome : public RealScene {
-    void BeforeLoad() override { Prefs::SetInt(PrefKeys::LatestLevel, 5); }
+// A stored resume point the player cannot play (a damaged or older file,
+// another build's content) resumes where they can, and one line says so.
+struct BadResume {
+    const char* name;
+    const char* biome;  // null: no "LatestBiome" at all
+    int level;
+    int unlockedUpTo;   // Earth's levels open before the launch
+    const char* resumesBiome;
+    int resumesLevel;
+    friend void PrintTo(const BadResume& c, std::ostream* os) { *os << c.name; }
 };
 
-TEST_F(LaunchWithoutBiome, LeavesEveryPlanetOffAndStillResetsTheBall) {
-    EXPECT_EQ(gm->CurrentBiome(), "");
-    EXPECT_EQ(Planet(), nullptr);
-    EXPECT_EQ(ActivePlanetCount(S()), 0);
-    EXPECT_EQ(ca->planet.Get(), nullptr);
-    EXPECT_FLOAT_EQ(pc->Distance(), 0);
-    // Every scene planet is still the scene's own: nothing was replaced.
-    EXPECT_EQ(loader->fossilPlanets[5].Get(), S().FindPath("Planets/Fossil/Level 6"));
-    world.Seconds(1);  // frames without any planet must not fall over
-    EXPECT_EQ(Planet(), nullptr);
+class LaunchAtABadResumePoint : public RealScene, public ::testing::WithParamInterface<BadResume> {
+    void BeforeLoad() override {
+        const BadResume& c = GetParam();
+        StoreResumePoint("Earth", c.unlockedUpTo);
+        Prefs::SetInt(PrefKeys::LatestLevel, c.level);
+        if (c.biome)
+            Prefs::SetString(PrefKeys::LatestBiome, c.biome);
+        else
+            world.Store().DeleteKey(PrefKeys::LatestBiome);
+    }
+};
+
+TEST_P(LaunchAtABadResumePoint, ResumesAtAPlayableLevelAndSaysSoOnce) {
+    const BadResume& c = GetParam();
+    EXPECT_EQ(gm->CurrentBiome(), c.resumesBiome);
+    EXPECT_EQ(gm->CurrentLevel(), c.resumesLevel);
+    ASSERT_NE(Planet(), nullptr) << "the level resumed at has its planet";
+    EXPECT_EQ(ActivePlanetCount(S()), 1);
+    int lines = 0;
+    for (const auto& l : Log::Lines()) lines += l.text.find("cannot be played") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    // And it plays: the run starts and the ball rolls.
+    gm->StartGame();
+    world.Seconds(1.3f);
+    EXPECT_TRUE(gm->IsPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, LaunchAtABadResumePoint,
+    ::testing::Values(BadResume{"no_biome", nullptr, 5, 0, "Earth", 0},
+                      BadResume{"unknown_world", "Atlantis", 2, 0, "Earth", 0},
+                      BadResume{"world_not_bought", "Racing", 0, 0, "Earth", 0},
+                      BadResume{"level_past_the_last", "Earth", 42, 3, "Earth", 3},
+                      BadResume{"negative_level", "Earth", -1, 2, "Earth", 2},
+                      BadResume{"level_still_locked", "Earth", 6, 1, "Earth", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the start of a run -----------------------------------------------------
 

@@ -30,8 +30,7 @@ void LaunchAt(UiDriver& d, const std::string& biome, int level, int coins = 0,
         AdService::Get().Configure(s);
     }
     Prefs::SetInt(PrefKeys::FirstRun, 1);
-    Prefs::SetString(PrefKeys::LatestBiome, biome);
-    Prefs::SetInt(PrefKeys::LatestLevel, level);
+    StoreResumePoint(biome, level);
     if (coins) Prefs::SetInt(PrefKeys::PlayerCoins, coins);
     d.Load();
 }

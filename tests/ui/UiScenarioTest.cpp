@@ -161,8 +161,7 @@ class TrapLevel : public UiScenario {
 protected:
     void SetUp() override {
         d.Open();
-        Prefs::SetString(PrefKeys::LatestBiome, "Earth");
-        Prefs::SetInt(PrefKeys::LatestLevel, 3);
+        StoreResumePoint("Earth", 3);
         Prefs::SetInt(PrefKeys::FirstRun, 1);
         d.Load();
     }
@@ -232,8 +231,7 @@ TEST_F(UiScenario, MenuAfterAWinShowsTheNextLevel) {
 TEST_F(UiScenario, NextIsHiddenAfterTheLastLevelOfABiome) {
     d.Open();
     Prefs::SetInt(PrefKeys::FirstRun, 1);
-    Prefs::SetString(PrefKeys::LatestBiome, "Earth");
-    Prefs::SetInt(PrefKeys::LatestLevel, 8);
+    StoreResumePoint("Earth", 8);
     d.Load();
     d.StartRun();
     d.WinRun();

@@ -21,32 +21,31 @@ class Template {
 public:
     Template() = default;
     explicit Template(std::shared_ptr<const ObjectDesc> d) : desc_(std::move(d)) {}
-    // A template file, already read (as text) and checked. Only its path and
-    // a fingerprint of the text are kept: the parsed tree lives as long as
-    // something holds it, and the file is read again when it is next needed.
-    // The dozens of level templates a scene names cost nothing while they
-    // are not in play.
+    // A template file, already read (as text) and checked. What was read at
+    // load is what every copy is made from for the rest of the session, even
+    // if the file changes or goes (an upgrade under a running game): a small
+    // template keeps its parsed tree, a large one (a level) only its text,
+    // parsed again when next needed, so the dozens of level templates a scene
+    // names cost little while they are not in play.
     static Template FromFile(std::string path, std::string_view text, std::shared_ptr<const ObjectDesc> parsed);
 
     bool Valid() const { return desc_ || file_; }
-    // Hold the result while using what it points into. Null when a template
-    // file can no longer be read as it was (gone, unreadable, or changed
-    // since it was loaded: copies of one template must all be the same); the
-    // reason goes to *error, or to the log when error is not given.
+    // Hold the result while using what it points into. Null only for a
+    // template whose kept text no longer parses (which would be a fault of
+    // ours); the reason goes to *error, or to the log when error is not given.
     std::shared_ptr<const ObjectDesc> Desc(std::string* error = nullptr) const;
     std::string Name() const;
     // Whether copies start active (as the template's own flag says).
     bool Active() const;
 
 private:
-    struct Fingerprint {
-        std::size_t size = 0, hash = 0;
-        static Fingerprint Of(std::string_view text);
-        bool operator==(const Fingerprint&) const = default;
-    };
+    // Templates up to this size keep their parsed tree: effects made at
+    // every coin are not parsed again each time.
+    static constexpr std::size_t kKeepParsedBytes = 16 * 1024;
     struct File {
         std::string path;
-        Fingerprint read;
+        std::string text;                        // for a large template: what was read at load
+        std::shared_ptr<const nlohmann::json> kept;  // for a small one: its tree
         mutable std::weak_ptr<const nlohmann::json> parsed;  // held by copies, which point into it
     };
     std::shared_ptr<const ObjectDesc> desc_;

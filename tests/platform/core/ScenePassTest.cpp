@@ -105,22 +105,28 @@ TEST_F(Passes, ThePlaceholderServesAsATemplateAndCanBeDestroyed) {
     EXPECT_FALSE(gone);
 }
 
-// A template file is not kept in memory: its parsed tree lives only while
-// something holds it (a built copy), and the file is read again when it is
-// next needed.
-TEST_F(Passes, ATemplateFileIsReadAgainWhenNeeded) {
-    Load({{"objects", {Copy("Level 1", false)}}});
-    const Template t = scene.LoadTemplate("prefabs/Level");
+// A large template file (a level) keeps only its text: the parsed tree
+// lives while something holds it (a built copy), and is parsed again from
+// that text when next needed; a small one keeps its tree.
+TEST_F(Passes, ALargeTemplateKeepsItsTextAndParsesItAgainWhenNeeded) {
+    json big{{"name", "Big"}, {"comment", std::string(20000, 'x')}, {"children", {{{"name", "Inside"}}}}};
+    Write("prefabs/Big.json", big);
+    Load({{"objects", json::array()}});
+    const Template t = scene.LoadTemplate("prefabs/Big");
     std::weak_ptr<const nlohmann::json> tree = t.Desc()->doc;
     EXPECT_TRUE(tree.expired()) << "nothing holds the parsed tree while no copy is built";
-    SceneObject* one = scene.FindPath("Level 1");
-    one->SetActive(true);
-    EXPECT_EQ(one->GetTransform().ChildCount(), 1u) << "the placeholder is built from the file read again";
+    std::filesystem::remove(dir / "prefabs/Big.json");
     SceneObject* copy = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Name(), "Level");
+    ASSERT_NE(copy, nullptr) << "made from the text read at load, the file gone or not";
+    EXPECT_EQ(copy->Name(), "Big");
+    EXPECT_EQ(copy->GetTransform().ChildCount(), 1u);
     const auto* held = &t.Desc()->node;
     EXPECT_EQ(&t.Desc()->node, held) << "while a copy points into the tree, it is the one handed out";
+
+    Load({{"objects", {Copy("Level 1", false)}}});
+    const Template small = scene.LoadTemplate("prefabs/Level");
+    tree = small.Desc()->doc;
+    EXPECT_FALSE(tree.expired()) << "a small template keeps its tree";
 }
 
 namespace {
@@ -159,10 +165,8 @@ TEST_F(Passes, ALevelLoadedTwiceGivesTheSameObjects) {
     SceneObject* first = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
     ASSERT_NE(first, nullptr);
     const std::string once = Outline(*first);
-    const std::weak_ptr<const nlohmann::json> tree = first->Desc()->doc;
     scene.Destroy(first);
     scene.FlushDestroyed();
-    ASSERT_TRUE(tree.expired()) << "no copy holds the tree: the next copy reads the file again";
     SceneObject* second = scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Outline(*second), once);
@@ -188,8 +192,8 @@ protected:
 };
 
 // Once a scene has loaded a template, copies made later come from the same
-// text or not at all: a file changed or gone since then is a clear error
-// naming it, never a crash or a copy that differs from those already placed.
+// text, whatever happens to the file meanwhile (an upgrade under a running
+// game): never a missing level, nor a copy that differs from those placed.
 TEST_P(TemplateFiles, ATemplateUsedAfterItsFileChangedOrVanished) {
     const FileCase& c = GetParam();
     Load({{"objects", {Copy("Level 1", false)}}});
@@ -242,10 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  nullptr},
         FileCase{"changed", [](const std::filesystem::path& f) { std::ofstream(f) << json{{"name", "Changed"}}.dump(); },
-                 "changed since the scene loaded it"},
-        FileCase{"made_invalid", [](const std::filesystem::path& f) { std::ofstream(f) << "{\"name\": "; },
-                 "changed since the scene loaded it"},
-        FileCase{"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, "cannot read"}),
+                 nullptr},
+        FileCase{"made_invalid", [](const std::filesystem::path& f) { std::ofstream(f) << "{\"name\": "; }, nullptr},
+        FileCase{"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Passes, EagerLoadingBuildsInactiveCopiesAtOnce) {
