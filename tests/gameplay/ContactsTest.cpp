@@ -184,6 +184,30 @@ TEST_F(BallContacts, TheHoleWinsTheRun) {
     EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::TotalDistance), 7.5f);
 }
 
+// A trap and the hole met in the same step end the run once: whichever
+// contact comes first, nothing of the other one happens.
+TEST_F(BallContacts, ATrapAndTheHoleInOneStepEndTheRunOnce) {
+    pc->Coin(20);
+    Level("Spikes")->SetActive(true);
+    Level("Hole")->SetActive(true);
+    loop.Step(world.GetScene(), 0.02f);
+    EXPECT_FALSE(gm->IsPlaying());
+    world.Frames(60);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::TotalDistance), 7.5f) << "one end, not two";
+    const bool won = Prefs::GetInt(PrefKeys::WinCount) == 1;
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), won ? 20 : 0);
+    EXPECT_EQ(won, ca->ObjectToDestroy() == nullptr) << "a loss keeps what took the ball; a win nothing";
+}
+
+// A new start or a second chance begins with no bounce pending.
+TEST_F(BallContacts, TheNextStartBeginsWithNoBounce) {
+    Touch("Low Rock");
+    ASSERT_TRUE(control->Bouncing());
+    ca->SetDefaults();
+    EXPECT_FALSE(control->Bouncing());
+    EXPECT_FLOAT_EQ(control->BouncePowerPos(), 1.0f);
+}
+
 // ---- coins -----------------------------------------------------------------
 
 size_t Sparkles(Scene& s) {

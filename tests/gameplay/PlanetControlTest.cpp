@@ -257,6 +257,20 @@ TEST_F(PlanetTurning, RecoveryRunsWhileNotPlayingToo) {
     EXPECT_FALSE(planet->Bouncing());
 }
 
+// Towards something below the ball, though, a stopped run leaves the bounce
+// as it is: falling on without play would come back as one huge jump when
+// play resumes (a second chance after long on the panel).
+TEST_F(PlanetTurning, ADownwardBounceWaitsWhileNotPlaying) {
+    Make({{"xMulitplier", 3}, {"bouncePowerValue", 0.5}, {"bounceDecrease", 6}}, false);
+    Hit(*planet, {0, -1, 0});
+    world.Frames(20 * 60);
+    EXPECT_FLOAT_EQ(planet->BouncePowerPos(), 0.5f);
+    EXPECT_TRUE(planet->Bouncing());
+    planet->ClearBounce();
+    EXPECT_FALSE(planet->Bouncing());
+    EXPECT_FLOAT_EQ(planet->BouncePowerPos(), 1.0f);
+}
+
 class HitAtOneOrMore : public PlanetTurning, public ::testing::WithParamInterface<float> {};
 
 TEST_P(HitAtOneOrMore, InstallsOneAndClearsWithoutAVisibleBounce) {
