@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/Screens.h"
 #include "common/Worlds.h"
 #include "game/GameManager.h"
 #include "game/Pilot.h"
@@ -64,11 +65,16 @@ double RealSeconds() {
 std::string g_nextWorld;
 bool g_doubled = false;  // the advertisement that doubles this panel's coins was asked for
 
+// Whether that screen is what the player sees.
+bool On(ScreenId s) {
+    const Screens* screens = Screens::Instance();
+    return screens && screens->Current() == s;
+}
+
 // On the passed panel of a world's last level: the world after it, if any.
-const World* WorldAfterLast(Scene& scene) {
+const World* WorldAfterLast() {
     GameManager* gm = GameManager::Instance();
-    SceneObject* passed = scene.Find("Level Passed");
-    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !passed || !passed->ActiveInHierarchy()) return nullptr;
+    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !On(ScreenId::Passed)) return nullptr;
     const std::vector<World>& all = Worlds::All();
     const int i = Worlds::IndexOf(gm->CurrentBiome());
     if (i < 0 || i + 1 >= static_cast<int>(all.size())) return nullptr;
@@ -238,7 +244,7 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     // worlds, that world (bought first if it must be), its level 1, Play.
     // Until the coins buy it, the last level is played again, its coins
     // doubled by the advertisement on offer.
-    if (const World* next = g_nextWorld.empty() ? WorldAfterLast(scene) : nullptr) {
+    if (const World* next = g_nextWorld.empty() ? WorldAfterLast() : nullptr) {
         if (OpenOrAffordable(*next)) {
             g_nextWorld = next->name;
         } else if (!g_doubled && Tap(scene, "Double Coins")) {
@@ -247,8 +253,7 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
         }
     }
     if (!g_nextWorld.empty()) {
-        SceneObject* levels = scene.Find("Level Menu");
-        if (levels && levels->ActiveInHierarchy() && Tap(scene, "1")) {
+        if (On(ScreenId::LevelGrid) && Tap(scene, "1")) {
             g_nextWorld.clear();
             return;
         }
