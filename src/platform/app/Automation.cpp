@@ -102,38 +102,52 @@ bool Automation::LoadText(const std::string& text, const std::string& name, std:
         long n = 0;
         if (c.op == "wait") {
             if (c.args.size() != 1 || !ParseDuration(c.args[0], frames, f)) return bad("wait takes 1.5s or 30f");
+            c.a = f;
+            c.frames = frames;
         } else if (c.op == "tap") {
             if (c.rest.empty()) return bad("tap takes the name or label of a button");
         } else if (c.op == "drag") {
             if (c.args.size() != 2 || !ToFloat(c.args[0], f) || !ToLong(c.args[1], n) || n < 1)
                 return bad("drag takes DX FRAMES");
+            c.a = f;
+            c.count = n;
         } else if (c.op == "touch") {
             const bool ok = (c.args.size() == 3 && (c.args[0] == "down" || c.args[0] == "move") && ToFloat(c.args[1], f) &&
                              ToFloat(c.args[2], f)) ||
                             (c.args.size() == 1 && c.args[0] == "up");
             if (!ok) return bad("touch takes down X Y, move DX DY or up");
+            if (c.args.size() == 3) {
+                ToFloat(c.args[1], c.a);
+                ToFloat(c.args[2], c.b);
+            }
         } else if (c.op == "key") {
             if (c.args.size() != 1 || Input::KeyFromName(c.args[0]) == Key::None) return bad("unknown key");
         } else if (c.op == "hold") {
             if (c.args.size() != 2 || Input::KeyFromName(c.args[0]) == Key::None || !ToLong(c.args[1], n) || n < 1)
                 return bad("hold takes KEY FRAMES");
+            c.count = n;
         } else if (c.op == "focus") {
             if (c.args.size() != 1 || c.args[0] != "lost") return bad("focus takes lost");
         } else if (c.op == "until") {
-            size_t cond = 1;
             if (c.args.empty()) return bad("until takes playing, stopped or active NAME");
+            c.a = 60;
             if (c.args[0] == "active") {
                 if (c.args.size() < 2) return bad("until active takes a name");
                 // A name may have spaces; a last word like "10s" is the timeout.
-                cond = c.args.size();
-                if (c.args.size() >= 3 && ParseDuration(c.args.back(), frames, f)) cond = c.args.size() - 1;
+                size_t last = c.args.size();
+                if (c.args.size() >= 3 && ParseDuration(c.args.back(), frames, f)) {
+                    c.a = frames ? f / 60.0f : f;
+                    --last;
+                }
+                for (size_t i = 1; i < last; ++i) c.name += (i > 1 ? " " : "") + c.args[i];
             } else if (c.args[0] != "playing" && c.args[0] != "stopped") {
                 return bad("until takes playing, stopped or active NAME");
             }
-            (void)cond;
             if (c.args[0] != "active" && c.args.size() > 2) return bad("too many words");
-            if (c.args[0] != "active" && c.args.size() == 2 && !ParseDuration(c.args[1], frames, f))
-                return bad("bad timeout");
+            if (c.args[0] != "active" && c.args.size() == 2) {
+                if (!ParseDuration(c.args[1], frames, f)) return bad("bad timeout");
+                c.a = frames ? f / 60.0f : f;
+            }
         } else if (c.op == "dump" || c.op == "screenshot") {
             if (c.args.size() != 1) return bad(c.op + " takes a file name");
         } else if (c.op == "quit") {
@@ -162,14 +176,11 @@ Automation::Status Automation::Step(const Hooks& h) {
             started_ = false;
         };
         if (c.op == "wait") {
-            bool frames = false;
-            float v = 0;
-            ParseDuration(c.args[0], frames, v);
             if (first) {
-                framesLeft_ = static_cast<long>(v);
-                until_ = Now() + v;
+                framesLeft_ = static_cast<long>(c.a);
+                until_ = Now() + c.a;
             }
-            if (frames ? framesLeft_-- > 0 : Now() < until_ - 1e-6) return Status::Running;
+            if (c.frames ? framesLeft_-- > 0 : Now() < until_ - 1e-6) return Status::Running;
             next();
         } else if (c.op == "tap") {
             if (first) {
@@ -183,18 +194,14 @@ Automation::Status Automation::Step(const Hooks& h) {
             next();
             return Status::Running;
         } else if (c.op == "drag") {
-            float dx = 0;
-            long n = 0;
-            ToFloat(c.args[0], dx);
-            ToLong(c.args[1], n);
             if (first) {
                 finger_ = h.screenSize * 0.5f;
                 Input::FingerDown(kScriptFinger, finger_);
-                dragFrames_ = static_cast<int>(n);
+                dragFrames_ = static_cast<int>(c.count);
                 return Status::Running;
             }
             if (dragFrames_-- > 0) {
-                finger_.x += dx;
+                finger_.x += c.a;
                 Input::FingerMove(kScriptFinger, finger_);
                 return Status::Running;
             }
@@ -202,18 +209,13 @@ Automation::Status Automation::Step(const Hooks& h) {
             next();
             return Status::Running;
         } else if (c.op == "touch") {
-            float a = 0, b = 0;
             if (c.args[0] == "down") {
-                ToFloat(c.args[1], a);
-                ToFloat(c.args[2], b);
-                finger_ = {a, b};
+                finger_ = {c.a, c.b};
                 Input::FingerDown(kScriptFinger, finger_);
                 fingerDown_ = true;
             } else if (c.args[0] == "move") {
                 if (!fingerDown_) return Fail(c, "touch move without touch down");
-                ToFloat(c.args[1], a);
-                ToFloat(c.args[2], b);
-                finger_ += glm::vec2(a, b);
+                finger_ += glm::vec2(c.a, c.b);
                 Input::FingerMove(kScriptFinger, finger_);
             } else {
                 if (!fingerDown_) return Fail(c, "touch up without touch down");
@@ -230,11 +232,9 @@ Automation::Status Automation::Step(const Hooks& h) {
             return Status::Running;
         } else if (c.op == "hold") {
             const Key k = Input::KeyFromName(c.args[0]);
-            long n = 0;
-            ToLong(c.args[1], n);
             if (first) {
                 Input::PressKey(k);
-                framesLeft_ = n;
+                framesLeft_ = c.count;
             }
             if (--framesLeft_ > 0) return Status::Running;
             Input::ReleaseKey(k);
@@ -245,25 +245,10 @@ Automation::Status Automation::Step(const Hooks& h) {
             next();
             return Status::Running;
         } else if (c.op == "until") {
-            float timeout = 60;
-            bool frames = false;
-            std::string name;
-            if (c.args[0] == "active") {
-                size_t last = c.args.size();
-                float f;
-                if (c.args.size() >= 3 && ParseDuration(c.args.back(), frames, f)) {
-                    timeout = f;
-                    --last;
-                }
-                for (size_t i = 1; i < last; ++i) name += (i > 1 ? " " : "") + c.args[i];
-            } else if (c.args.size() == 2) {
-                ParseDuration(c.args[1], frames, timeout);
-            }
-            if (frames) timeout /= 60.0f;
-            if (first) deadline_ = Now() + timeout;
+            if (first) deadline_ = Now() + c.a;
             bool met = false;
             if (c.args[0] == "active") {
-                met = h.isActive && h.isActive(name);
+                met = h.isActive && h.isActive(c.name);
             } else {
                 auto p = h.isPlaying ? h.isPlaying() : std::nullopt;
                 if (!p) return Fail(c, "the game has no run state to wait for");
