@@ -41,7 +41,8 @@ void PlanetLoader::OnCreate() {
         return;
     }
     if (Prefs::HasKey(PrefKeys::LatestLevel)) {
-        const auto [biome, level] = Playable(Prefs::GetString(PrefKeys::LatestBiome), Prefs::GetInt(PrefKeys::LatestLevel));
+        const auto [biome, level] =
+            Playable(Prefs::GetString(PrefKeys::LatestBiome), Prefs::GetInt(PrefKeys::LatestLevel));
         gm->CurrentLevel(level);
         gm->CurrentBiome(biome);
     }
@@ -57,7 +58,8 @@ std::pair<std::string, int> PlanetLoader::Playable(const std::string& biome, int
     const DataStream::Progress progress = ds && world ? ds->ProgressOf(world->name) : DataStream::Progress{};
     const bool owned = world && (world == &Worlds::All().front() || !ds || ds->biomeLock.Contains(world->name));
     if (!world || !owned) {
-        Log::Warning("the stored world '" + biome + "' cannot be played; resuming at " + Worlds::FirstName() + " level 1");
+        Log::Warning("the stored world '" + biome + "' cannot be played; resuming at " + Worlds::FirstName() +
+                     " level 1");
         return {Worlds::FirstName(), 0};
     }
     const auto open = [&](int l) { return l == 0 || !progress || (*progress.lock)[static_cast<size_t>(l)]; };
@@ -65,8 +67,8 @@ std::pair<std::string, int> PlanetLoader::Playable(const std::string& biome, int
     int furthest = 0;
     for (int l = 0; l < Worlds::kLevels; ++l)
         if (open(l)) furthest = l;
-    Log::Warning("the stored level " + std::to_string(level + 1) + " of " + biome + " cannot be played; resuming at level " +
-                 std::to_string(furthest + 1));
+    Log::Warning("the stored level " + std::to_string(level + 1) + " of " + biome +
+                 " cannot be played; resuming at level " + std::to_string(furthest + 1));
     return {biome, furthest};
 }
 

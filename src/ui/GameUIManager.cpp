@@ -166,7 +166,7 @@ bool GameUIManager::Shown(const Ref<SceneObject>& o) { return o && o->ActiveInHi
 void GameUIManager::KeyA() {
     GameRun* gm = GameRun::Instance();
     const Screens* screens = Screens::Instance();
-    const ScreenId now = screens ? screens->Current()
+    const ScreenId now = screens                                   ? screens->Current()
                          : Shown(giftSkinPanel) || Shown(tutorial) ? ScreenId::Gift
                          : Shown(levelPassed)                      ? ScreenId::Passed
                          : Shown(levelFailed)                      ? ScreenId::Failed

@@ -106,7 +106,8 @@ protected:
 struct BounceCase {
     const char* object;
     bool shield;
-    float powerAfterAFrame;  // -1.5 held (above the ball, or a trap) or -1 (an obstacle below: flipped, then the downward limit)
+    float powerAfterAFrame;  // -1.5 held (above the ball, or a trap) or -1 (an obstacle below: flipped, then the
+                             // downward limit)
     bool shieldAfter;        // obstacles leave the shield on, a trap takes it
     friend void PrintTo(const BounceCase& c, std::ostream* os) { *os << c.object << (c.shield ? ", shielded" : ""); }
 };
@@ -129,7 +130,8 @@ TEST_P(BounceContact, BouncesThePlanetSlowsTheBallAndPlaysHit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contacts, BounceContact,
-                         ::testing::Values(BounceCase{"Rock", false, -1.5f, false}, BounceCase{"Rock", true, -1.5f, true},
+                         ::testing::Values(BounceCase{"Rock", false, -1.5f, false},
+                                           BounceCase{"Rock", true, -1.5f, true},
                                            BounceCase{"Low Rock", false, -1.0f, false},
                                            // A trap lies in the ground: its bounce recovers as an obstacle's.
                                            BounceCase{"Saw", true, -1.5f, false}));

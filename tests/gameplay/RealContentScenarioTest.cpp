@@ -29,9 +29,7 @@ int ActivePlanetCount(Scene& s) {
 // ---- what a launch restores -------------------------------------------------
 
 class LaunchAfterFossil6 : public RealScene {
-    void BeforeLoad() override {
-        StoreResumePoint("Fossil", 5);
-    }
+    void BeforeLoad() override { StoreResumePoint("Fossil", 5); }
 };
 
 TEST_F(LaunchAfterFossil6, ShowsAFreshCopyOfFossilsSixthPlanetAndNoOther) {
@@ -59,7 +57,7 @@ struct BadResume {
     const char* name;
     const char* biome;  // null: no "LatestBiome" at all
     int level;
-    int unlockedUpTo;   // Earth's levels open before the launch
+    int unlockedUpTo;  // Earth's levels open before the launch
     const char* resumesBiome;
     int resumesLevel;
     friend void PrintTo(const BadResume& c, std::ostream* os) { *os << c.name; }
@@ -92,15 +90,14 @@ TEST_P(LaunchAtABadResumePoint, ResumesAtAPlayableLevelAndSaysSoOnce) {
     EXPECT_TRUE(gm->IsPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Launch, LaunchAtABadResumePoint,
-    ::testing::Values(BadResume{"no_biome", nullptr, 5, 0, "Earth", 0},
-                      BadResume{"unknown_world", "Atlantis", 2, 0, "Earth", 0},
-                      BadResume{"world_not_bought", "Racing", 0, 0, "Earth", 0},
-                      BadResume{"level_past_the_last", "Earth", 42, 3, "Earth", 3},
-                      BadResume{"negative_level", "Earth", -1, 2, "Earth", 2},
-                      BadResume{"level_still_locked", "Earth", 6, 1, "Earth", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Launch, LaunchAtABadResumePoint,
+                         ::testing::Values(BadResume{"no_biome", nullptr, 5, 0, "Earth", 0},
+                                           BadResume{"unknown_world", "Atlantis", 2, 0, "Earth", 0},
+                                           BadResume{"world_not_bought", "Racing", 0, 0, "Earth", 0},
+                                           BadResume{"level_past_the_last", "Earth", 42, 3, "Earth", 3},
+                                           BadResume{"negative_level", "Earth", -1, 2, "Earth", 2},
+                                           BadResume{"level_still_locked", "Earth", 6, 1, "Earth", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the start of a run -----------------------------------------------------
 

@@ -115,10 +115,22 @@ protected:
     void TakeExit(Exit e) {
         switch (e) {
         case Exit::PauseButtonThenMenu: ASSERT_TRUE(d.Tap("Pause")); break;
-        case Exit::EscThenRestart: Input::PressKey(Key::Escape); d.Frames(2); break;
-        case Exit::BackKeyThenMenu: Input::PressKey(Key::Back); d.Frames(2); break;
-        case Exit::ControllerStartThenRestart: Input::PressKey(Key::PadStart); d.Frames(2); break;
-        case Exit::FocusLostThenMenu: Input::LoseFocus(); d.Frames(2); break;
+        case Exit::EscThenRestart:
+            Input::PressKey(Key::Escape);
+            d.Frames(2);
+            break;
+        case Exit::BackKeyThenMenu:
+            Input::PressKey(Key::Back);
+            d.Frames(2);
+            break;
+        case Exit::ControllerStartThenRestart:
+            Input::PressKey(Key::PadStart);
+            d.Frames(2);
+            break;
+        case Exit::FocusLostThenMenu:
+            Input::LoseFocus();
+            d.Frames(2);
+            break;
         case Exit::CardMenu: ASSERT_TRUE(d.Tap("Menu")); return;
         case Exit::CardReplay: ASSERT_TRUE(d.Tap("Replay")); return;
         }
@@ -168,23 +180,22 @@ TEST_P(LeavingARun, NothingOfTheRunGoesOnAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     Leave, LeavingARun,
-    ::testing::Values(
-        LeaveCase{"delay_pause_menu", Moment::StartDelay, Exit::PauseButtonThenMenu},
-        LeaveCase{"delay_esc_restart", Moment::StartDelay, Exit::EscThenRestart},
-        LeaveCase{"delay_focus_menu", Moment::StartDelay, Exit::FocusLostThenMenu},
-        LeaveCase{"play_back_menu", Moment::InPlay, Exit::BackKeyThenMenu},
-        LeaveCase{"play_pad_restart", Moment::InPlay, Exit::ControllerStartThenRestart},
-        LeaveCase{"play_focus_menu", Moment::InPlay, Exit::FocusLostThenMenu},
-        LeaveCase{"trap_pause_menu", Moment::AfterTrap, Exit::PauseButtonThenMenu},
-        LeaveCase{"trap_esc_restart", Moment::AfterTrap, Exit::EscThenRestart},
-        LeaveCase{"trap_focus_menu", Moment::AfterTrap, Exit::FocusLostThenMenu},
-        LeaveCase{"hole_pause_menu", Moment::AfterHole, Exit::PauseButtonThenMenu},
-        LeaveCase{"hole_pad_restart", Moment::AfterHole, Exit::ControllerStartThenRestart},
-        LeaveCase{"hole_back_menu", Moment::AfterHole, Exit::BackKeyThenMenu},
-        LeaveCase{"card_menu", Moment::PassedCard, Exit::CardMenu},
-        LeaveCase{"card_replay", Moment::PassedCard, Exit::CardReplay},
-        LeaveCase{"count_up_menu", Moment::CountUp, Exit::CardMenu},
-        LeaveCase{"count_up_replay", Moment::CountUp, Exit::CardReplay}),
+    ::testing::Values(LeaveCase{"delay_pause_menu", Moment::StartDelay, Exit::PauseButtonThenMenu},
+                      LeaveCase{"delay_esc_restart", Moment::StartDelay, Exit::EscThenRestart},
+                      LeaveCase{"delay_focus_menu", Moment::StartDelay, Exit::FocusLostThenMenu},
+                      LeaveCase{"play_back_menu", Moment::InPlay, Exit::BackKeyThenMenu},
+                      LeaveCase{"play_pad_restart", Moment::InPlay, Exit::ControllerStartThenRestart},
+                      LeaveCase{"play_focus_menu", Moment::InPlay, Exit::FocusLostThenMenu},
+                      LeaveCase{"trap_pause_menu", Moment::AfterTrap, Exit::PauseButtonThenMenu},
+                      LeaveCase{"trap_esc_restart", Moment::AfterTrap, Exit::EscThenRestart},
+                      LeaveCase{"trap_focus_menu", Moment::AfterTrap, Exit::FocusLostThenMenu},
+                      LeaveCase{"hole_pause_menu", Moment::AfterHole, Exit::PauseButtonThenMenu},
+                      LeaveCase{"hole_pad_restart", Moment::AfterHole, Exit::ControllerStartThenRestart},
+                      LeaveCase{"hole_back_menu", Moment::AfterHole, Exit::BackKeyThenMenu},
+                      LeaveCase{"card_menu", Moment::PassedCard, Exit::CardMenu},
+                      LeaveCase{"card_replay", Moment::PassedCard, Exit::CardReplay},
+                      LeaveCase{"count_up_menu", Moment::CountUp, Exit::CardMenu},
+                      LeaveCase{"count_up_replay", Moment::CountUp, Exit::CardReplay}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The screen state through an ordinary evening: the dump names what is up.

@@ -38,10 +38,10 @@ private:
         std::vector<std::string> args;
         std::string rest;  // everything after the op, for tap TEXT
         // Read once when the script loads, not at every frame it runs.
-        float a = 0, b = 0;      // wait's duration, drag's DX, touch's X and Y, until's timeout (seconds)
-        long count = 0;          // drag's and hold's frames
-        bool frames = false;     // wait counts frames
-        std::string name;        // until active's object name
+        float a = 0, b = 0;   // wait's duration, drag's DX, touch's X and Y, until's timeout (seconds)
+        long count = 0;       // drag's and hold's frames
+        bool frames = false;  // wait counts frames
+        std::string name;     // until active's object name
     };
     Status Fail(const Command& c, const std::string& why);
 

@@ -44,8 +44,8 @@ private:
     static constexpr std::size_t kKeepParsedBytes = 16 * 1024;
     struct File {
         std::string path;
-        std::string text;                        // for a large template: what was read at load
-        std::shared_ptr<const nlohmann::json> kept;  // for a small one: its tree
+        std::string text;                                    // for a large template: what was read at load
+        std::shared_ptr<const nlohmann::json> kept;          // for a small one: its tree
         mutable std::weak_ptr<const nlohmann::json> parsed;  // held by copies, which point into it
     };
     std::shared_ptr<const ObjectDesc> desc_;

@@ -236,19 +236,22 @@ TEST_P(TemplateFiles, ATemplateUsedAfterItsFileChangedOrVanished) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scene, TemplateFiles,
-    ::testing::Values(
-        FileCase{"written_again_alike",
-                 [](const std::filesystem::path& f) {
-                     std::string text;
-                     std::getline(std::ifstream(f), text, '\0');
-                     std::filesystem::remove(f);
-                     std::ofstream(f) << text;
-                 },
-                 nullptr},
-        FileCase{"changed", [](const std::filesystem::path& f) { std::ofstream(f) << json{{"name", "Changed"}}.dump(); },
-                 nullptr},
-        FileCase{"made_invalid", [](const std::filesystem::path& f) { std::ofstream(f) << "{\"name\": "; }, nullptr},
-        FileCase{"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, nullptr}),
+    ::testing::Values(FileCase{"written_again_alike",
+                               [](const std::filesystem::path& f) {
+                                   std::string text;
+                                   std::getline(std::ifstream(f), text, '\0');
+                                   std::filesystem::remove(f);
+                                   std::ofstream(f) << text;
+                               },
+                               nullptr},
+                      FileCase{"changed",
+                               [](const std::filesystem::path& f) {
+                                   std::ofstream(f) << json{{"name", "Changed"}}.dump();
+                               },
+                               nullptr},
+                      FileCase{"made_invalid",
+                               [](const std::filesystem::path& f) { std::ofstream(f) << "{\"name\": "; }, nullptr},
+                      FileCase{"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Passes, EagerLoadingBuildsInactiveCopiesAtOnce) {
