@@ -44,7 +44,8 @@ private:
     static Routine LostRun(Ref<GameManager> self, float distance);
     static Routine WonRun(Ref<GameManager> self, float distance, int coins);
     static Routine DoubleCoins(Ref<GameManager> self);
-    void GiftFreeSkin();
+    // The skin a gift gives, or -1 when every skin is owned.
+    int DrawGift() const;
     void LoadSkin();
 
     bool isPlaying = false;
