@@ -27,6 +27,7 @@
 #include "platform/io/Paths.h"
 #include "platform/io/Resources.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/core/ContentJson.h"
 
 std::unique_ptr<Backend> CreateWindowBackend(const Options& o, std::string* error);
 
@@ -166,7 +167,7 @@ bool App::LoadSettings(std::string* error) {
     AdSettings ads;
     if (auto text = File::ReadText(path)) {
         try {
-            const auto j = nlohmann::json::parse(*text);
+            const auto j = ContentJson::Parse(*text);
             const auto& a = j.at("ads");
             ads.gameIdAndroid = a.at("gameIdAndroid").get<std::string>();
             ads.gameIdIos = a.at("gameIdIos").get<std::string>();
