@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 #include "persistence/DataStream.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -275,6 +276,8 @@ bool DataStream::WriteSave(const std::string& filename, const std::vector<uint8_
     return false;
 }
 
+int DataStream::Coins() { return std::max(0, Prefs::GetInt(PrefKeys::PlayerCoins)); }
+
 void DataStream::TellNotSaved() {
     if (toldNotSaved_) return;
     toldNotSaved_ = true;
@@ -291,7 +294,11 @@ std::optional<int> DataStream::SaveWithCoins(int coinsDelta, const std::function
     collecting_ = &files;
     saves();
     collecting_ = nullptr;
-    const int coins = Prefs::AddInt(PrefKeys::PlayerCoins, coinsDelta);
+    int coins = coinsDelta;
+    if (Prefs::GetInt(PrefKeys::PlayerCoins) < 0)
+        Prefs::SetInt(PrefKeys::PlayerCoins, coins);  // a negative total counts as 0 (see Coins)
+    else
+        coins = Prefs::AddInt(PrefKeys::PlayerCoins, coinsDelta);
     for (const auto& [name, bytes] : files) Prefs::SetString(PrefKeys::PendingSave(name), Hex(bytes));
     if (!Prefs::Commit()) {
         Log::Error(std::string("nothing of this change was stored") + (Prefs::DiskFull() ? ": the disk is full" : ""));

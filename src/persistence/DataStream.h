@@ -77,6 +77,9 @@ public:
     // new coin total, or nothing when nothing was stored (the player is told;
     // the caller undoes its change in memory).
     std::optional<int> SaveWithCoins(int coinsDelta, const std::function<void()>& saves);
+    // The coin total as the game counts it: a negative stored total (a hand
+    // edit) counts as 0, and stays as it is until coins are next stored.
+    static int Coins();
     // Tells the player, once a session, that progress could not be saved.
     static void TellNotSaved();
 

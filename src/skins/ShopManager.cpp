@@ -54,7 +54,7 @@ void ShopManager::OnEnable() {
     Prefs::SetIntIfAbsent(PrefKeys::CurrentSkin, 0);
     if (SkinManager* sm = SkinManager::Instance()) sm->ChangeSkinPreview(Prefs::GetInt(PrefKeys::CurrentSkin));
     Prefs::SetIntIfAbsent(PrefKeys::PlayerCoins, 0);
-    playerCoin = Prefs::GetInt(PrefKeys::PlayerCoins);
+    playerCoin = DataStream::Coins();
     if (coinText) coinText->Text(std::to_string(playerCoin));
     if (preview) preview->SetActive(true);
     if (interactingSkinID < 0 || static_cast<size_t>(interactingSkinID) >= allSkins.size()) {

@@ -107,7 +107,7 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
     const auto it = std::find_if(table.begin(), table.end(), [&](const Row& r) { return biome == r.name; });
     if (it == table.end()) return;
     const Row& row = *it;
-    if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) {
+    if (DataStream::Coins() < row.price) {
         // Say why nothing opens, and shake the price that is too high.
         Feedback::Say(Strings::Get("feedback.coins"));
         if (Button* b = row.button->Get())

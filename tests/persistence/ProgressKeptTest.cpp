@@ -316,3 +316,46 @@ TEST(ProgressKept, AWaitingFileIsAppliedOnceAndAnUnreadableOneKeptAside) {
     EXPECT_TRUE(fs::exists(prefs + ".waiting.damaged"));
 }
 }  // namespace
+
+namespace {
+void StoreRaw(const std::string& prefs, const std::string& value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE prefs SET value = " + value + " WHERE key = 'PlayerCoins'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A coin total that another program or a hand edit left out of range: too
+// big for an int reads as the largest, a negative one is shown and counted
+// as 0 but stays stored until coins are next stored.
+TEST(ProgressKept, ACoinTotalOutOfRangeIsReadAsTheNearestSensibleOne) {
+    struct Row {
+        const char* stored;
+        int shown;
+        int afterWin;  // a won run with 300 coins
+    };
+    for (const Row& r : {Row{"9999999999", INT_MAX, INT_MAX}, Row{"-50", 0, 300}, Row{"-2147483648", 0, 300},
+                         Row{"-99999999999", 0, 300}}) {
+        SCOPED_TRACE(r.stored);
+        UiDriver d;
+        d.Launch();
+        d.DismissTutorial();
+        Prefs::SetInt(PrefKeys::PlayerCoins, 1);
+        const std::string prefs = d.World().SavePath("files/prefs.sqlite");
+        d.Close();
+        StoreRaw(prefs, r.stored);
+        d.Launch();
+        EXPECT_EQ(DataStream::Coins(), r.shown);
+        EXPECT_EQ(d.Text("Canvas/Main Menu/Safe Area/Top Bar/Coins/Coin Text"), std::to_string(r.shown));
+        d.Tap("Shop");
+        EXPECT_EQ(d.Text("Canvas/Shop/Safe Area/Top Bar/Coins/Coin Text"), std::to_string(r.shown));
+        d.Close();
+        d.Launch();
+        d.StartRun();
+        d.Pc().Coin(300);
+        d.WinRun();
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), r.afterWin);
+    }
+}
+}  // namespace

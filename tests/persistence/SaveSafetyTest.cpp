@@ -193,6 +193,10 @@ void AsOrdinaryUser(const std::function<void()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        // A clone inside a folder closed to others (a private home, a mktemp
+        // folder) leaves that user without the game's content or a temp folder.
+        const std::string temp = fs::temp_directory_path().string();
+        if (::access(GT_CONTENT_DIR "/worlds.json", R_OK) != 0 || ::access(temp.c_str(), W_OK | X_OK) != 0) ::_exit(4);
         body();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
@@ -200,6 +204,9 @@ void AsOrdinaryUser(const std::function<void()>& body) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child died";
     if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an ordinary user here";
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "an ordinary user cannot read the build's content or write the temp folder here (a folder "
+                        "above them is closed to others), so permissions cannot be tried";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks failed as an ordinary user (see above)";
 }
 

@@ -118,7 +118,9 @@ bool App::Start(std::string* error) {
         *error = hooks_.loadContent(paths_.contentDir);
         if (!error->empty()) return false;
     }
-    ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
+    const std::string lang = ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
+    if (!options_.lang.empty() && lang != Strings::Pick(options_.lang))
+        Log::Warning("--lang " + options_.lang + ": the game has no texts in that language; English it is");
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/io/CrashPoint.h"
@@ -90,9 +91,10 @@ bool ReadValue(sqlite3_stmt* s, int col, Preferences::ValueType type, Preference
     switch (type) {
         case Preferences::ValueType::Int: {
             if (kind != SQLITE_INTEGER) return false;
+            // A number too big for an int (a hand edit, another program) reads
+            // as the nearest int, as additions stop there too.
             const sqlite3_int64 v = sqlite3_column_int64(s, col);
-            if (v < INT_MIN || v > INT_MAX) return false;
-            out = static_cast<int>(v);
+            out = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
             return true;
         }
         case Preferences::ValueType::Float: {
@@ -723,6 +725,12 @@ T GetTyped(Preferences::ValueType asked, const std::string& key, const T& def, s
         warning = "preferences: '" + key + "' holds a value that is not a valid " +
                   std::string(Preferences::TypeName(asked)) + "; giving the default";
     } else {
+        if constexpr (std::is_same_v<T, int>) {
+            const sqlite3_int64 raw = sqlite3_column_int64(s, 1);
+            if (raw != std::get<int>(v))
+                warning = "preferences: '" + key + "' holds " + std::to_string(raw) + ", beyond an int; reading it as " +
+                          std::to_string(std::get<int>(v));
+        }
         sqlite3_reset(s);
         return std::get<T>(v);
     }
