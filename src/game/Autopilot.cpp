@@ -238,7 +238,13 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     // worlds, that world (bought first if it must be), its level 1, Play.
     // Until the coins buy it, the last level is played again, its coins
     // doubled by the advertisement on offer.
+    // A panel over the screen (the tutorial, the gift of every fifth win)
+    // is closed first: the buttons under it take no taps.
+    for (const char* b : {"Got it", "Close"})
+        if (Tap(scene, b)) return;
     if (const World* next = g_nextWorld.empty() ? WorldAfterLast(scene) : nullptr) {
+        // Saving up: the replays are planned for their coins, not for speed.
+        Pilot::WantCoins(!OpenOrAffordable(*next));
         if (OpenOrAffordable(*next)) {
             g_nextWorld = next->name;
         } else if (!g_doubled && Tap(scene, "Double Coins")) {

@@ -35,6 +35,7 @@ public:
     Ref<CharacterActions> CA;
 
 private:
+    static void NoteMet(const std::string& world, int level);
     void OnCreate() override;
     // A world's planets, templates and holder: the design's fields for a
     // world bound to them, else storage filled from the world's entry.

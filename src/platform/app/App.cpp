@@ -46,6 +46,17 @@ long PeakRssKb() {
 }
 }  // namespace
 
+namespace {
+std::string g_memoryMark;
+long g_memoryMarkKb = -1;
+}  // namespace
+
+void App::MarkMemory(const std::string& when) {
+    if (g_memoryMarkKb >= 0) return;  // the first mark counts
+    g_memoryMark = when;
+    g_memoryMarkKb = PeakRssKb();
+}
+
 std::chrono::steady_clock::time_point App::ProcessStart() {
     static const auto start = Clock::now();
     return start;
@@ -379,5 +390,7 @@ void App::PrintStats() const {
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
     if (memoryAfterWarmUpKb_ >= 0)
         std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);
+    if (g_memoryMarkKb >= 0)
+        std::printf("peak resident memory once %s: %.1f MB\n", g_memoryMark.c_str(), g_memoryMarkKb / 1024.0);
     std::printf("peak resident memory: %.1f MB\n", PeakRssKb() / 1024.0);
 }
