@@ -216,7 +216,6 @@ void Pilot::EnterCopy(long parent) {
 }
 
 double Pilot::Score(const RunOutcome& o) {
-    if (o.won && wantCoins_) return 1e6 + o.coins * 1e3 + o.stars * 1e2 - o.time;
     if (o.won) return 1e6 + o.stars * 1e5 - o.time * 100 + o.coins * 0.1;
     return 1e3 - o.closest * 100 - (o.ended ? 300 : 0) - o.trapped * 10;
 }

@@ -63,14 +63,9 @@ public:
     // A random thumb: holds a random rate (a quarter of the time none) for a
     // random 0.25 to 1.5 s, over and over, for `seconds`.
     static Plan RandomPlan(uint64_t& rng, float seconds = kLimit);
-    // Higher is better: wins first, then stars, then a quick run with coins
-    // (or, while coins are wanted, the most coins); among the rest, the ones
-    // that came nearest to the hole.
+    // Higher is better: wins first, then stars, then a quick run with coins;
+    // among the rest, the ones that came nearest to the hole.
     static double Score(const RunOutcome& o);
-    // On while the player saves up for something (the next world): a winning
-    // plan is chosen by the coins it takes. Copies made later inherit it.
-    static void WantCoins(bool on) { wantCoins_ = on; }
-    static bool WantsCoins() { return wantCoins_; }
     // How many copies to run at once: the cores the machine has, at most 8.
     static int DefaultJobs();
 
@@ -80,7 +75,4 @@ public:
     // file (saves and preferences live on in its memory only), and keeps its
     // log to itself. Only plays the game headless after that.
     static void EnterCopy(long parent);
-
-private:
-    static inline bool wantCoins_ = false;
 };

@@ -35,10 +35,7 @@ protected:
 #endif
         scene = &world.LoadMainScene();
     }
-    void TearDown() override {
-        Autopilot::PlanBeside(false);
-        Pilot::WantCoins(false);  // a test that saved up leaves it on
-    }
+    void TearDown() override { Autopilot::PlanBeside(false); }
 
     // One frame as the window runs it: the pilot, then the game. True when
     // the run is in play but stood still (held for the plan).
@@ -170,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Autopilot, AutopilotOnward, ::testing::Values(0, 4),
                              return i.param == 4 ? std::string("fifthWinWithItsGift") : std::string("anyWin");
                          });
 
-TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlaysItAgain) {
+TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlaysTheWorldAgain) {
     Autopilot::PlanBeside(true);
     Prefs::SetInt(PrefKeys::PlayerCoins, 0);
     GameManager* gm = GameManager::Instance();
@@ -186,7 +183,7 @@ TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlays
     while (!gm->IsPlaying() && Clock::now() < until) Frame();
     EXPECT_TRUE(gm->IsPlaying());
     EXPECT_EQ(gm->CurrentBiome(), "Earth");
-    EXPECT_EQ(gm->CurrentLevel(), 8);
+    EXPECT_EQ(gm->CurrentLevel(), 0) << "from its first level, whose coins its quickest way may take";
 }
 
 TEST_F(AutopilotTest, ASearchThatNeverAnswersIsStoppedAndTheRunPlaysOnUnsteered) {
