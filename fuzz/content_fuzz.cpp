@@ -1,5 +1,6 @@
 // libFuzzer target for the content loader: the first byte picks what the
-// rest is read as (a scene file, a prefab, the skin catalogue). A
+// rest is read as (a scene file, a prefab, the skin catalogue, the world
+// registry). A
 // ContentError (or a reported content fault) is the loader doing its job;
 // a crash, a sanitizer report or any other exception is a bug.
 #include <sys/stat.h>
@@ -15,7 +16,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/Worlds.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/ContentJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
@@ -75,12 +78,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const int mode = data[0] % 3;
+    const int mode = data[0] % 4;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
         if (mode == 0) {
-            const auto doc = nlohmann::json::parse(text, nullptr, false);
-            if (doc.is_discarded()) return 0;
+            nlohmann::json doc;
+            try {
+                doc = ContentJson::Parse(text);  // as the scene loader reads a file
+            } catch (const nlohmann::json::exception&) {
+                return 0;
+            }
             Scene scene;
             scene.LoadJson(doc, "fuzz.scene.json", Dir());
         } else if (mode == 1) {
@@ -91,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Scene scene;
             const Template t = scene.LoadTemplate("prefabs/fuzz");
             scene.Instantiate(t, nullptr);
+        } else if (mode == 3) {
+            std::vector<World> worlds;
+            (void)Worlds::Parse(text, Dir(), {"BiomeLock.save", "UnlockedSkins.save"}, worlds, false);
         } else {
             SkinDatabase db;
             db.LoadFrom(text);

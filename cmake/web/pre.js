@@ -180,11 +180,91 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     watch('rename', (a) => [a[0], a[1]]);
     watch('unlink', (a) => [a[0]]);
     addRunDependency('saves');
-    FS.syncfs(true, (err) => {
+    // One tab plays at a time: each writes back a whole snapshot of the
+    // folder, so a second one would overwrite what the first stored. A later
+    // tab says the game is open elsewhere and starts once that tab lets go.
+    const load = () => keepDamagedAside(() => FS.syncfs(true, (err) => {
       if (err) console.warn('the browser store could not be read; starting with new progress: ' + err);
       removeRunDependency('saves');
+    }));
+    if (!navigator.locks) return load();
+    const holdForever = () => new Promise(() => {});  // released when the page goes
+    navigator.locks.request('globetrot saves', { ifAvailable: true }, (lock) => {
+      if (lock) {
+        load();
+        return holdForever();
+      }
+      web.elsewhere = true;
+      const note = document.createElement('div');
+      note.id = 'elsewhere';
+      note.textContent = 'The game is open in another tab. It starts here once that tab is closed.';
+      document.body.appendChild(note);
+      navigator.locks.request('globetrot saves', () => {
+        web.elsewhere = false;
+        note.remove();
+        load();
+        return holdForever();
+      });
+      return undefined;
     });
   });
+
+  // A record the folder cannot be rebuilt from (no usable mode, a file
+  // without contents) would make the whole load fail and the next write-back
+  // drop every record. Such a record is kept aside as NAME.damaged, a plain
+  // file with whatever bytes it had, as the desktop keeps an unreadable file.
+  function keepDamagedAside(then) {
+    let req;
+    try {
+      req = indexedDB.open('/data', 21);  // the folder's store, as the file system opens it
+    } catch (e) {
+      return then();
+    }
+    req.onupgradeneeded = (e) => {
+      const store = e.target.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    req.onerror = () => then();
+    req.onsuccess = () => {
+      const db = req.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      const keys = new Set();
+      store.openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (cursor) {
+          keys.add(cursor.key);
+          cursor.continue();
+          return;
+        }
+        const check = [...keys];
+        const next = () => {
+          if (!check.length) return;
+          const key = check.shift();
+          store.get(key).onsuccess = (g) => {
+            const r = g.target.result;
+            const mode = r && typeof r.mode === 'number' ? r.mode : 0;
+            // What the file system's own load accepts: a folder, or a file with bytes.
+            const bytes = r && (typeof r.contents === 'string' || ArrayBuffer.isView(r.contents));
+            const usable = FS.isDir(mode) || (FS.isFile(mode) && bytes);
+            if (!usable && typeof key === 'string') {
+              let target = key + '.damaged';
+              for (let n = 1; keys.has(target); n++) target = key + '.damaged.' + n;
+              keys.add(target);
+              const kept = r && ArrayBuffer.isView(r.contents) ? r.contents : new Uint8Array(0);
+              store.put({ timestamp: new Date(), mode: 0o100644, contents: kept }, target);
+              store.delete(key);
+              console.warn('the browser store held an unreadable record for ' + key + '; it was kept aside as ' + target);
+            }
+            next();
+          };
+        };
+        next();
+      };
+      tx.oncomplete = () => { db.close(); then(); };
+      tx.onabort = () => { db.close(); then(); };
+    };
+  }
 
   let lastWake = -1, lastFrame = -1;
   web.frameStart = () => { lastWake = performance.now(); };

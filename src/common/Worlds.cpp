@@ -7,6 +7,7 @@
 
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
+#include "platform/core/ContentJson.h"
 
 namespace {
 std::vector<World>& Registry() {
@@ -29,6 +30,14 @@ bool PlainPath(const std::string& p) {
 }
 
 bool PlainFileName(const std::string& f) { return PlainPath(f) && f.find('/') == std::string::npos; }
+
+// Names the game makes for itself beside the save files: the preferences
+// folder, a save's temporary copy while it is written, the copies of an
+// unreadable file kept aside. A world's file under such a name would be
+// cleared, or moved aside, as one of them.
+bool NameTheGameUses(const std::string& f) {
+    return f == "files" || f.find(".tmp.") != std::string::npos || f.find(".damaged") != std::string::npos;
+}
 
 bool IsColour(const std::string& s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
@@ -115,6 +124,7 @@ World ReadEntry(const nlohmann::json& j, size_t index, const std::string& conten
     w.price = r.Int("price", 0);
     w.saveFile = r.String("saveFile");
     if (!PlainFileName(w.saveFile)) r.Fail("saveFile", "'" + w.saveFile + "' is not a plain file name");
+    if (NameTheGameUses(w.saveFile)) r.Fail("saveFile", "'" + w.saveFile + "' is a name the game uses for its own files");
     const nlohmann::json* levels = r.Get("levels", true);
     if (!levels->is_array() || levels->size() != Worlds::kLevels)
         r.Fail("levels", "must list " + std::to_string(Worlds::kLevels) + " level templates");
@@ -156,7 +166,7 @@ std::string Worlds::Parse(const std::string& text, const std::string& contentDir
                           const std::vector<std::string>& reservedFiles, std::vector<World>& out, bool checkFiles) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = ContentJson::Parse(text);
     } catch (const nlohmann::json::exception& e) {
         return std::string("worlds.json: not JSON: ") + e.what();
     }
@@ -182,8 +192,9 @@ std::string Worlds::Parse(const std::string& text, const std::string& contentDir
 std::string Worlds::Load(const std::string& contentDir, const std::vector<std::string>& reservedFiles,
                          bool checkFiles) {
     const std::string path = Paths::JoinPath(contentDir, "worlds.json");
-    auto text = File::ReadText(path);
-    if (!text) return "worlds.json: cannot read " + path;
+    std::string why;
+    auto text = File::ReadText(path, &why);
+    if (!text) return "worlds.json: cannot read " + path + ": " + why;
     std::vector<World> worlds;
     std::string error = Parse(*text, contentDir, reservedFiles, worlds, checkFiles);
     if (error.empty()) Registry() = std::move(worlds);

@@ -74,7 +74,8 @@ bool On(ScreenId s) {
 // On the passed panel of a world's last level: the world after it, if any.
 const World* WorldAfterLast() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->CurrentLevel() != Worlds::kLevels - 1 || !On(ScreenId::Passed)) return nullptr;
+    // The level just played: a win before the last one has moved the current level on to the last.
+    if (!gm || gm->PlayedLevel() != Worlds::kLevels - 1 || !On(ScreenId::Passed)) return nullptr;
     const std::vector<World>& all = Worlds::All();
     const int i = Worlds::IndexOf(gm->CurrentBiome());
     if (i < 0 || i + 1 >= static_cast<int>(all.size())) return nullptr;
@@ -242,14 +243,23 @@ void Autopilot::Drive(Scene& scene, const FrameLoop& loop) {
     // Between runs: the way on from whatever screen is up. After a world's
     // last level, the way a player goes on to the next world: the menu, the
     // worlds, that world (bought first if it must be), its level 1, Play.
-    // Until the coins buy it, the last level is played again, its coins
-    // doubled by the advertisement on offer.
+    // Until the coins buy it, the world is played again from its first
+    // level, the last level's coins doubled by the advertisement on offer.
+    // A panel over the screen (the tutorial, the gift of every fifth win)
+    // is closed first: the buttons under it take no taps.
+    for (const char* b : {"Got it", "Close"})
+        if (Tap(scene, b)) return;
     if (const World* next = g_nextWorld.empty() ? WorldAfterLast() : nullptr) {
         if (OpenOrAffordable(*next)) {
             g_nextWorld = next->name;
         } else if (!g_doubled && Tap(scene, "Double Coins")) {
             g_doubled = true;
             return;
+        } else if (GameManager* run = GameManager::Instance()) {
+            // Still short: the world is played again from its first level.
+            // The last level's quickest way may take no coin at all, so its
+            // replays alone could earn nothing for ever.
+            g_nextWorld = run->CurrentBiome();
         }
     }
     if (!g_nextWorld.empty()) {

@@ -146,38 +146,62 @@ Routine GameManager::WonRun(Ref<GameManager> self, unsigned run, float distance,
     if (!gm) co_return;
     const int score = gm->CalculateScore(distance, coins);
     const int stars = gm->CalculateStar(distance, 1);
-    Prefs::AddFloat(PrefKeys::TotalDistance, distance);
 
     DataStream* ds = DataStream::Instance();
     if (!ds) Log::Error("GameManager: no progress store; the level's result is not kept");
     const DataStream::Progress row = ds ? ds->ProgressOf(gm->currentBiome) : DataStream::Progress{};
     if (ds && !row) Log::Error("GameManager: no world '" + gm->currentBiome + "'; the level's result is not kept");
-    // The coins and the unlocked level are stored together, so a crash
-    // cannot keep one without the other.
-    bool credited = false;
-    if (row) {
-        const int level = gm->currentLevel;
-        if (level < 0 || level > 8) {
-            Log::Error("GameManager: level index " + std::to_string(level) + " is outside 0 to 8");
-        } else {
-            (*row.score)[level] = score;
-            (*row.star)[level] = stars;
-            if (gm->UI) gm->UI->GameFinished(coins, stars);
-            if (level != 8) {
-                (*row.lock)[level + 1] = true;
-                gm->currentLevel = level + 1;
-            }
-            ds->SaveWithCoins(coins, [&] { ds->SaveWorldData(gm->currentBiome); });
-            credited = true;
+    const int level = gm->currentLevel;
+    const bool inRange = level >= 0 && level <= 8;
+    if (row && !inRange) Log::Error("GameManager: level index " + std::to_string(level) + " is outside 0 to 8");
+    const bool opens = row && inRange;
+    const int next = opens && level != 8 ? level + 1 : level;
+    const int wins = gm->gameWinCount + 1;
+    const int gift = ds && wins % 5 == 0 ? gm->DrawGift() : -1;
+
+    // A win is one commit: the coins, the level it opens, the gift, the win
+    // count, the distance and the level to resume at are stored together, so
+    // neither a crash nor a full disk keeps some without the others.
+    const DataStream::LockArray lockBefore = opens ? *row.lock : DataStream::LockArray{};
+    const NetList<int32_t> skinsBefore = ds ? ds->unlockedSkins : NetList<int32_t>{};
+    if (opens && level != 8) (*row.lock)[level + 1] = true;
+    auto record = [&] {
+        Prefs::AddFloat(PrefKeys::TotalDistance, distance);
+        if (opens) ds->SaveWorldData(gm->currentBiome);
+        if (gift >= 0) {
+            if (SkinManager* sm = SkinManager::Instance())
+                sm->UnlockSkin(gift);
+            else
+                Log::Error("GameManager: no SkinManager to unlock the gift");
         }
+        Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
+        Prefs::SetInt(PrefKeys::LatestLevel, next);
+        Prefs::SetInt(PrefKeys::WinCount, wins);
+    };
+    bool stored;
+    if (ds) {
+        stored = ds->SaveWithCoins(coins, record).has_value();
+    } else {
+        Prefs::Begin();
+        record();
+        Prefs::AddInt(PrefKeys::PlayerCoins, coins);
+        stored = Prefs::Commit();
     }
-    if (!credited) Prefs::AddInt(PrefKeys::PlayerCoins, coins);
-    Prefs::SetString(PrefKeys::LatestBiome, gm->currentBiome);
-    Prefs::SetInt(PrefKeys::LatestLevel, gm->currentLevel);
+    if (!stored && ds) {
+        // Nothing was kept (the player was told): the session goes on as before the win.
+        if (opens) *row.lock = lockBefore;
+        ds->unlockedSkins = skinsBefore;
+    }
+    if (opens) {
+        (*row.score)[level] = score;
+        (*row.star)[level] = stars;
+        if (gm->UI) gm->UI->GameFinished(coins, stars);
+    }
     if (gm->CA && gm->CA->shiled && gm->CA->shiled->ActiveSelf()) gm->CA->DeactivateShield();
-    gm->gameWinCount += 1;
-    Prefs::SetInt(PrefKeys::WinCount, gm->gameWinCount);
-    if (gm->gameWinCount % 5 == 0) gm->GiftFreeSkin();
+    if (!stored) co_return;
+    gm->currentLevel = next;
+    gm->gameWinCount = wins;
+    if (gift >= 0 && gm->UI) gm->UI->GiftFreeSkinUI(gift);
 }
 
 int GameManager::CalculateScore(float distance, int coins) const {
@@ -197,12 +221,12 @@ int GameManager::CalculateStar(float distance, int levelMultp) const {
     return 0;
 }
 
-void GameManager::GiftFreeSkin() {
+int GameManager::DrawGift() const {
     DataStream* ds = DataStream::Instance();
     SkinDatabase* db = SkinDatabase::Instance();
     if (!ds || !db) {
         Log::Error("GameManager: no progress store or skin catalogue for the gift");
-        return;
+        return -1;
     }
     const int count = static_cast<int>(db->Skins().size());
     // With every skin owned there is nothing to give: no gift, and no endless draw.
@@ -210,15 +234,11 @@ void GameManager::GiftFreeSkin() {
     for (int id = 0; id < count && !anyFree; ++id) anyFree = !ds->unlockedSkins.Contains(id);
     if (!anyFree) {
         Log::Info("every skin is owned already: no gift");
-        return;
+        return -1;
     }
     int candidate = 0;
     while (ds->unlockedSkins.Contains(candidate)) candidate = Random::Range(0, count);
-    if (UI) UI->GiftFreeSkinUI(candidate);
-    if (SkinManager* sm = SkinManager::Instance())
-        sm->UnlockSkin(candidate);
-    else
-        Log::Error("GameManager: no SkinManager to unlock the gift");
+    return candidate;
 }
 
 void GameManager::DoubleCoinAdDFnc() { StartRoutine(DoubleCoinAd()); }
@@ -230,7 +250,10 @@ Routine GameManager::DoubleCoins(Ref<GameManager> self, unsigned run) {
     // moving on or quitting during the count-up loses nothing, and the next
     // run's counter is never read or cleared by it.
     const int c = self && self->PC ? self->PC->Coin() : 0;
-    Prefs::AddInt(PrefKeys::PlayerCoins, c);
+    if (DataStream* ds = DataStream::Instance())
+        ds->SaveWithCoins(c, [] {});  // a full disk is told there
+    else
+        Prefs::AddInt(PrefKeys::PlayerCoins, c);
     if (self && self->PC) self->PC->Coin(0);
     co_await WaitSeconds{0.5f};
     if (!Still(self, run)) co_return;

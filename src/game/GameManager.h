@@ -50,7 +50,8 @@ private:
     static Routine DoubleCoins(Ref<GameManager> self, unsigned run);
     // The run manager is alive and the run is still the given one.
     static GameManager* Still(const Ref<GameManager>& self, unsigned run);
-    void GiftFreeSkin();
+    // The skin a gift gives, or -1 when every skin is owned.
+    int DrawGift() const;
     void LoadSkin();
 
     bool isPlaying = false;

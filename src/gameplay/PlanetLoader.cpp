@@ -1,4 +1,7 @@
 #include "platform/core/Scene.h"
+#include <set>
+#include <string>
+#include <utility>
 #include "gameplay/PlanetLoader.h"
 
 #include "common/Worlds.h"
@@ -7,6 +10,7 @@
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/ContentError.h"
+#include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/SceneRendering.h"
@@ -121,9 +125,21 @@ void PlanetLoader::LoadPlanet() {
             if (auto* list = PlanetsOf(w.name); list && i < list->size() && (*list)[i]) (*list)[i]->SetActive(false);
     if (auto* planets = PlanetsOf(gm->CurrentBiome())) {
         const int l = gm->CurrentLevel();
-        if (l >= 0 && static_cast<size_t>(l) < planets->size() && (*planets)[l]) (*planets)[l]->SetActive(true);
+        if (l >= 0 && static_cast<size_t>(l) < planets->size() && (*planets)[l]) {
+            (*planets)[l]->SetActive(true);
+            NoteMet(gm->CurrentBiome(), l);
+        }
     }
     if (CA) CA->SetDefaults();
+}
+
+// Once every planet of every world was built, all the session's content is
+// in: its memory should stop growing there (the soak reads it).
+void PlanetLoader::NoteMet(const std::string& world, int level) {
+    static std::set<std::pair<std::string, int>> met;
+    met.emplace(world, level);
+    if (met.size() == Worlds::All().size() * static_cast<size_t>(Worlds::kLevels))
+        App::MarkMemory("every planet was met");
 }
 
 void PlanetLoader::ResetPlanet() {

@@ -36,6 +36,7 @@ public:
     Ref<CharacterActions> CA;
 
 private:
+    static void NoteMet(const std::string& world, int level);
     void OnCreate() override;
     // The stored world and level if the player can play them, else a level they can.
     static std::pair<std::string, int> Playable(const std::string& biome, int level);

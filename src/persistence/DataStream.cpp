@@ -1,14 +1,17 @@
 #include "platform/core/Scene.h"
 #include "persistence/DataStream.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "common/Feedback.h"
 #include "common/Singleton.h"
 #include "common/Worlds.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/prefs/Prefs.h"
@@ -186,6 +189,7 @@ bool DataStream::SaveWorldData(const std::string& world) {
 void DataStream::OnCreate() {
     if (!ClaimInstance(instance_, this)) return;
     untouchable_.clear();
+    toldNotSaved_ = false;
     FinishInterruptedSaves();
     for (const World& w : Worlds::All()) ProgressOf(w.name).lock->fill(false);
     if (Progress first = ProgressOf(Worlds::FirstName())) (*first.lock)[0] = true;
@@ -221,6 +225,7 @@ void DataStream::OnCreate() {
 }
 
 void DataStream::LoadLock(LockArray& field, const std::string& file, bool first) {
+    if (untouchable_.count(file)) return;  // its progress lives in memory only: keep what the session has
     if (auto v = DeserializeData<LockArray>(file))
         field = *v;
     else
@@ -228,15 +233,19 @@ void DataStream::LoadLock(LockArray& field, const std::string& file, bool first)
 }
 
 void DataStream::LoadLevelData() {
-    if (auto v = DeserializeData<NetList<std::string>>(kBiomeFile))
+    if (untouchable_.count(kBiomeFile)) {
+        // kept in memory, as the file could not be read nor moved aside
+    } else if (auto v = DeserializeData<NetList<std::string>>(kBiomeFile)) {
         biomeLock = *v;
-    else
+    } else {
         biomeLock = StartingBiomes();
+    }
     const auto& all = Worlds::All();
     for (size_t i = 0; i < all.size(); ++i) LoadLock(*ProgressOf(all[i].name).lock, all[i].saveFile, i == 0);
 }
 
 void DataStream::LoadSkins() {
+    if (untouchable_.count(kSkinsFile)) return;
     if (auto v = DeserializeData<NetList<int32_t>>(kSkinsFile))
         unlockedSkins = *v;
     else
@@ -258,24 +267,46 @@ bool DataStream::WriteSave(const std::string& filename, const std::vector<uint8_
     // old or the new message, never a torn one.
     ClearInterruptedSaves(path);
     std::string err;
-    if (File::WriteAtomic(path, std::span<const uint8_t>(bytes), &err)) return true;
+    if (File::WriteAtomic(path, std::span<const uint8_t>(bytes), &err)) {
+        // The file now holds all the session knows of it, a waiting copy included.
+        if (Prefs::HasKey(PrefKeys::PendingSave(filename))) Prefs::DeleteKey(PrefKeys::PendingSave(filename));
+        return true;
+    }
     Log::Error("cannot save " + path + ": " + err);
     return false;
 }
 
-int DataStream::SaveWithCoins(int coinsDelta, const std::function<void()>& saves) {
+int DataStream::Coins() { return std::max(0, Prefs::GetInt(PrefKeys::PlayerCoins)); }
+
+void DataStream::TellNotSaved() {
+    if (toldNotSaved_) return;
+    toldNotSaved_ = true;
+    Feedback::Say(Strings::Get("feedback.notSaved"));
+}
+
+std::optional<int> DataStream::SaveWithCoins(int coinsDelta, const std::function<void()>& saves) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    // The coins, what `saves` sets in the preferences and the new bytes of
+    // every file go in one transaction; each file is then written and its
+    // waiting copy dropped. A file that cannot be written yet is finished
+    // from its waiting copy, which also stands in for it until then.
+    Prefs::Begin();
     collecting_ = &files;
     saves();
     collecting_ = nullptr;
-    // The coins and the new bytes of every file go in one transaction; each
-    // file is then written and its waiting copy dropped.
-    Prefs::Begin();
-    const int coins = Prefs::AddInt(PrefKeys::PlayerCoins, coinsDelta);
+    int coins = coinsDelta;
+    if (Prefs::GetInt(PrefKeys::PlayerCoins) < 0)
+        Prefs::SetInt(PrefKeys::PlayerCoins, coins);  // a negative total counts as 0 (see Coins)
+    else
+        coins = Prefs::AddInt(PrefKeys::PlayerCoins, coinsDelta);
     for (const auto& [name, bytes] : files) Prefs::SetString(PrefKeys::PendingSave(name), Hex(bytes));
-    Prefs::Commit();
+    if (!Prefs::Commit()) {
+        Log::Error(std::string("nothing of this change was stored") + (Prefs::DiskFull() ? ": the disk is full" : ""));
+        TellNotSaved();
+        return std::nullopt;
+    }
     for (const auto& [name, bytes] : files)
-        if (WriteSave(name, bytes)) Prefs::DeleteKey(PrefKeys::PendingSave(name));
+        if (!WriteSave(name, bytes)) TellNotSaved();
     return coins;
 }
 
@@ -298,10 +329,7 @@ void DataStream::FinishInterruptedSaves() {
             Prefs::DeleteKey(PrefKeys::PendingSave(f));
             continue;
         }
-        if (WriteSave(f, *bytes)) {
-            Log::Info("finished the save of " + f + " that a crash interrupted");
-            Prefs::DeleteKey(PrefKeys::PendingSave(f));
-        }
+        if (WriteSave(f, *bytes)) Log::Info("finished the save of " + f + " that a crash interrupted");
     }
 }
 
@@ -319,12 +347,25 @@ void DataStream::SerializeData(const T& data, const std::string& filename) {
         collecting_->emplace_back(filename, std::move(bytes));
         return;
     }
-    WriteSave(filename, bytes);
+    if (!WriteSave(filename, bytes)) TellNotSaved();
 }
 
 template <class T>
 std::optional<T> DataStream::DeserializeData(const std::string& filename) {
     const std::string path = PathForDocumentsFile(filename);
+    // A save whose coins are stored but which could not be written yet: its
+    // waiting copy is what the file would hold.
+    if (Prefs::HasKey(PrefKeys::PendingSave(filename))) {
+        if (const auto bytes = Unhex(Prefs::GetString(PrefKeys::PendingSave(filename)))) {
+            try {
+                if (auto v = Extract<T>(ReadNrbf(std::span<const uint8_t>(*bytes)))) {
+                    WriteSave(filename, *bytes);
+                    return v;
+                }
+            } catch (const SerializationError&) {
+            }
+        }
+    }
     if (!File::Exists(path)) {
         Log::Info("file not exists" + filename);
         return std::nullopt;

@@ -71,10 +71,17 @@ public:
     void SaveSkins();
 
     // Adds coinsDelta to "PlayerCoins" and stores what the saves called by
-    // `saves` write as one change that a crash cannot split: after the next
-    // launch either the coins and every file changed, or none did. Gives the
-    // new coin total.
-    int SaveWithCoins(int coinsDelta, const std::function<void()>& saves);
+    // `saves` write, and the preferences it sets, as one change that neither
+    // a crash nor a full disk can split: after the next launch either the
+    // coins, those preferences and every file changed, or none did. Gives the
+    // new coin total, or nothing when nothing was stored (the player is told;
+    // the caller undoes its change in memory).
+    std::optional<int> SaveWithCoins(int coinsDelta, const std::function<void()>& saves);
+    // The coin total as the game counts it: a negative stored total (a hand
+    // edit) counts as 0, and stays as it is until coins are next stored.
+    static int Coins();
+    // Tells the player, once a session, that progress could not be saved.
+    static void TellNotSaved();
 
     template <class T>
     static void SerializeData(const T& data, const std::string& filename);
@@ -104,6 +111,7 @@ private:
     static inline std::vector<std::pair<std::string, std::vector<uint8_t>>>* collecting_ = nullptr;
     // Files that could neither be read nor moved aside: never written over.
     static inline std::set<std::string> untouchable_;
+    static inline bool toldNotSaved_ = false;
 
     struct Stored {
         LockArray lock{};

@@ -54,7 +54,7 @@ void ShopManager::OnEnable() {
     Prefs::SetIntIfAbsent(PrefKeys::CurrentSkin, 0);
     if (SkinManager* sm = SkinManager::Instance()) sm->ChangeSkinPreview(Prefs::GetInt(PrefKeys::CurrentSkin));
     Prefs::SetIntIfAbsent(PrefKeys::PlayerCoins, 0);
-    playerCoin = Prefs::GetInt(PrefKeys::PlayerCoins);
+    playerCoin = DataStream::Coins();
     if (coinText) coinText->Text(std::to_string(playerCoin));
     if (preview) preview->SetActive(true);
     if (interactingSkinID < 0 || static_cast<size_t>(interactingSkinID) >= allSkins.size()) {
@@ -158,22 +158,29 @@ void ShopManager::SkinState() {
     }
 }
 
-void ShopManager::BuyItem(int id) {
+bool ShopManager::BuyItem(int id) {
     SkinDatabase* db = SkinDatabase::Instance();
     const SkinDatabase::Skin* skin = db ? db->FetchSkinByID(id) : nullptr;
     if (!skin) {
         Log::Error("ShopManager: no skin with id " + std::to_string(id) + " to buy");
-        return;
+        return false;
     }
     DataStream* ds = DataStream::Instance();
     if (!ds) {
         Log::Error("ShopManager: no progress store; skin " + std::to_string(id) + " cannot be bought");
-        return;
+        return false;
     }
-    // Paid and owned in one step that a crash cannot split.
+    // Paid and owned in one step that neither a crash nor a full disk can split.
+    const NetList<int32_t> before = ds->unlockedSkins;
     ds->unlockedSkins.Add(id);
-    playerCoin = ds->SaveWithCoins(-skin->Value(), [ds] { ds->SaveSkins(); });
+    const auto coins = ds->SaveWithCoins(-skin->Value(), [ds] { ds->SaveSkins(); });
+    if (!coins) {
+        ds->unlockedSkins = before;
+        return false;
+    }
+    playerCoin = *coins;
     if (coinText) coinText->Text(std::to_string(playerCoin));
+    return true;
 }
 
 void ShopManager::BuySelect() {
@@ -193,7 +200,7 @@ void ShopManager::BuySelect() {
         Log::Error("ShopManager: no skin with id " + std::to_string(interactingSkinID) + " to buy");
         return;
     }
-    BuyItem(interactingSkinID);
+    if (!BuyItem(interactingSkinID)) return;  // nothing was stored; the player was told
     // Bought means worn: the same look and behaviour as Strings::Get("shop.selected") anywhere else.
     if (buyButton) {
         SetButtonLabel(&buyButton->Owner(), Strings::Get("shop.selected"));

@@ -24,7 +24,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void LoadSkins();
-    void BuyItem(int id);
+    bool BuyItem(int id);
     void SetButtonLabel(SceneObject* button, const std::string& text);
     static void SetChildActive(SceneObject* frame, size_t index, bool on);
 

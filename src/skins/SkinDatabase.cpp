@@ -7,6 +7,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
+#include "platform/core/ContentJson.h"
 
 void SkinDatabase::Describe(TypeInfo<SkinDatabase>& t) { t.Order(30); }
 
@@ -44,7 +45,7 @@ std::string Text(const nlohmann::json& j) { return j.is_string() ? j.get<std::st
 void SkinDatabase::LoadFrom(const std::string& text) {
     database.clear();
     try {
-        skinData = nlohmann::json::parse(text);
+        skinData = ContentJson::Parse(text);
     } catch (const nlohmann::json::exception& e) {
         ContentFaults::Report(std::string("resources/Skins.json: not valid JSON: ") + e.what());
         return;
@@ -68,6 +69,12 @@ void SkinDatabase::LoadFrom(const std::string& text) {
         int id = 0, value = 0;
         if (!ReadInt(e["id"], id) || !ReadInt(e["value"], value)) {
             ContentFaults::Report(where + ": \"id\" and \"value\" must be whole numbers; loading stops there");
+            return;
+        }
+        // A price is paid by subtracting it: below 0 it would give coins.
+        if (value < 0 || value > kMaxPrice) {
+            ContentFaults::Report(where + ": \"value\" must be a price from 0 to " + std::to_string(kMaxPrice) +
+                                  "; loading stops there");
             return;
         }
         database.emplace_back(id, Text(e["name"]), value, Text(e["texture"]), Text(e["uv"]));

@@ -9,6 +9,8 @@
 
 class SkinDatabase final : public Component {
 public:
+    // The highest price a skin may have, as for a world.
+    static constexpr int kMaxPrice = 1000000000;
     class Skin {
     public:
         Skin(int id, std::string name, int value, std::string texture, std::string uv)

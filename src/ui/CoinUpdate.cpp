@@ -4,9 +4,10 @@
 #include "persistence/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/TextLabel.h"
+#include "persistence/DataStream.h"
 
 void CoinUpdate::Describe(TypeInfo<CoinUpdate>& t) { t.Field("coin", &CoinUpdate::coin); }
 
 void CoinUpdate::OnEnable() {
-    if (coin) coin->Text(std::to_string(Prefs::GetInt(PrefKeys::PlayerCoins)));
+    if (coin) coin->Text(std::to_string(DataStream::Coins()));
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "ui/BackgroundEditor.h"
+#include "persistence/DataStream.h"
 
 void GameUIManager::Describe(TypeInfo<GameUIManager>& t) {
     t.Order(10);
@@ -201,7 +202,7 @@ void GameUIManager::Sound(const char* name) {
 }
 
 void GameUIManager::UpdateCoin() {
-    if (coinText) coinText->Text(std::to_string(Prefs::GetInt(PrefKeys::PlayerCoins)));
+    if (coinText) coinText->Text(std::to_string(DataStream::Coins()));
 }
 
 void GameUIManager::LevelText() {

@@ -107,7 +107,7 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
     const auto it = std::find_if(table.begin(), table.end(), [&](const Row& r) { return biome == r.name; });
     if (it == table.end()) return;
     const Row& row = *it;
-    if (Prefs::GetInt(PrefKeys::PlayerCoins) < row.price) {
+    if (DataStream::Coins() < row.price) {
         // Say why nothing opens, and shake the price that is too high.
         Feedback::Say(Strings::Get("feedback.coins"));
         if (Button* b = row.button->Get())
@@ -120,9 +120,13 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
         Log::Error("LevelUnlocker: no progress store; " + biome + " cannot be bought");
         return;
     }
-    // Paid and owned in one step that a crash cannot split.
+    // Paid and owned in one step that neither a crash nor a full disk can split.
+    const NetList<std::string> before = ds->biomeLock;
     ds->biomeLock.Add(biome);
-    ds->SaveWithCoins(-row.price, [ds] { ds->SaveBiomeData(); });
+    if (!ds->SaveWithCoins(-row.price, [ds] { ds->SaveBiomeData(); })) {
+        ds->biomeLock = before;  // nothing was stored; the player was told
+        return;
+    }
     Button* b = row.button->Get();
     if (b) {
         ShowUnlocked(*b, *row.unlocked);

@@ -53,6 +53,8 @@ expect 2 "--ads" --ads sometimes
 expect 2 "--script $tmp/scriptdir" --script "$tmp/scriptdir"
 expect 2 "--script $tmp/missing.script" --script "$tmp/missing.script"
 expect 2 "nan.script:1" --script "$tmp/nan.script"
+# A language the game has no texts in is a warning, and English is used.
+expect 0 "--lang xx: the game has no texts in that language" --lang xx
 expect 2 "huge.script:1" --script "$tmp/huge.script"
 expect 2 "partframe.script:1" --script "$tmp/partframe.script"
 expect 2 "inf.script:1" --script "$tmp/inf.script"

@@ -88,7 +88,29 @@ eight levels|w[5]["levels"].pop()|world 6 ("Racing"), field "levels"
 a price that is not a number|w[1]["price"] = "5000"|world 2 ("Desert"), field "price"
 a missing emblem|w[1]["emblem"] = "textures/ui/none.png"|world 2 ("Desert"), field "emblem"
 not a list|w = {"name": "Earth"}|worlds.json: must be a non-empty array
+the preferences folder as a save file|w[4]["saveFile"] = "files"|world 5 ("Egypt"), field "saveFile"
+another save's temporary file|w[4]["saveFile"] = "EarthLock.save.tmp.AAAAAA"|world 5 ("Egypt"), field "saveFile"
+another save's kept copy|w[4]["saveFile"] = "EarthLock.save.damaged.1"|world 5 ("Egypt"), field "saveFile"
 CASES
+
+# Content nested a million deep stops the start-up naming the file, without
+# a crash; so does a registry too large to read, saying why.
+content_with 'w[0]["levelStyle"] = "DEEP"'
+python3 - "$c/worlds.json" <<'PY'
+import sys
+p = sys.argv[1]
+t = open(p).read()
+open(p, "w").write(t.replace('"DEEP"', "[" * 1000000 + "]" * 1000000, 1))
+PY
+"$game" --headless --frames 1 --content "$c" --data-dir "$d" </dev/null >"$tmp/case$n/log" 2>&1
+rc=$?
+check "a registry nested a million deep exits 1 naming the file" \
+  "[ $rc -eq 1 ] && grep -q 'worlds.json.*nest deeper' '$tmp/case$n/log'" || said "$tmp/case$n/log"
+content_with '' && rm "$c/worlds.json" && truncate -s 80M "$c/worlds.json"
+"$game" --headless --frames 1 --content "$c" --data-dir "$d" </dev/null >"$tmp/case$n/log" 2>&1
+rc=$?
+check "a registry too large to read says why" \
+  "[ $rc -eq 1 ] && grep -q 'worlds.json: cannot read .*: .*' '$tmp/case$n/log'" || said "$tmp/case$n/log"
 
 content_with '' && rm "$c/worlds.json"
 "$game" --headless --frames 1 --content "$c" --data-dir "$d" </dev/null >"$tmp/case$n/log" 2>&1

@@ -139,23 +139,35 @@ TEST_F(AutopilotTest, ThePlayerCanPauseWhileThePilotPlansAndTheRunWaitsForResume
     EXPECT_EQ(Count("pilot: Earth 1 planned in"), 1) << "the pause cost the plan";
 }
 
-TEST_F(AutopilotTest, AfterAWorldsLastLevelItBuysTheNextWorldAndPlaysItsFirstLevel) {
+// With and without the gift panel of every fifth win over the passed panel.
+class AutopilotOnward : public AutopilotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutopilotOnward, AfterAWorldsLastLevelItBuysTheNextWorldAndPlaysItsFirstLevel) {
     Autopilot::PlanBeside(true);
     Prefs::SetInt(PrefKeys::PlayerCoins, 6000);
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
+    const int winsBefore = GetParam();
+    gm->gameWinCount = winsBefore;
     gm->CurrentLevel(8);  // Play on the menu starts Earth 9
     const auto until = Clock::now() + std::chrono::seconds(60);
     while (!(gm->CurrentBiome() == "Desert" && gm->IsPlaying()) && Clock::now() < until) Frame();
     EXPECT_EQ(gm->CurrentBiome(), "Desert");
     EXPECT_EQ(gm->CurrentLevel(), 0);
     EXPECT_TRUE(gm->IsPlaying());
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), 1) << "Earth 9 won once, then on";
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::WinCount), winsBefore + 1) << "Earth 9 won once, then on";
+    SceneObject* gift = scene->Find("Gift Panel");
+    EXPECT_FALSE(gift && gift->ActiveInHierarchy()) << "the gift panel was closed";
+    EXPECT_EQ(DataStream::Instance()->unlockedSkins.Items().size(), winsBefore == 4 ? 2u : 1u) << "the gift of a fifth win";
     EXPECT_TRUE(DataStream::Instance() && DataStream::Instance()->biomeLock.Contains("Desert"));
     EXPECT_LT(Prefs::GetInt(PrefKeys::PlayerCoins), 6000 - 5000 + 1000) << "Desert was paid for";
 }
+INSTANTIATE_TEST_SUITE_P(Autopilot, AutopilotOnward, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return i.param == 4 ? std::string("fifthWinWithItsGift") : std::string("anyWin");
+                         });
 
-TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlaysItAgain) {
+TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlaysTheWorldAgain) {
     Autopilot::PlanBeside(true);
     Prefs::SetInt(PrefKeys::PlayerCoins, 0);
     GameManager* gm = GameManager::Instance();
@@ -171,7 +183,7 @@ TEST_F(AutopilotTest, SavingUpForTheNextWorldItDoublesTheLastLevelsCoinsAndPlays
     while (!gm->IsPlaying() && Clock::now() < until) Frame();
     EXPECT_TRUE(gm->IsPlaying());
     EXPECT_EQ(gm->CurrentBiome(), "Earth");
-    EXPECT_EQ(gm->CurrentLevel(), 8);
+    EXPECT_EQ(gm->CurrentLevel(), 0) << "from its first level, whose coins its quickest way may take";
 }
 
 TEST_F(AutopilotTest, ASearchThatNeverAnswersIsStoppedAndTheRunPlaysOnUnsteered) {

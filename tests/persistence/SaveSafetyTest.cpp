@@ -193,6 +193,10 @@ void AsOrdinaryUser(const std::function<void()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        // A clone inside a folder closed to others (a private home, a mktemp
+        // folder) leaves that user without the game's content or a temp folder.
+        const std::string temp = fs::temp_directory_path().string();
+        if (::access(GT_CONTENT_DIR "/worlds.json", R_OK) != 0 || ::access(temp.c_str(), W_OK | X_OK) != 0) ::_exit(4);
         body();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
@@ -200,6 +204,9 @@ void AsOrdinaryUser(const std::function<void()>& body) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child died";
     if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot become an ordinary user here";
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "an ordinary user cannot read the build's content or write the temp folder here (a folder "
+                        "above them is closed to others), so permissions cannot be tried";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks failed as an ordinary user (see above)";
 }
 
@@ -252,8 +259,11 @@ TEST(SaveSafety, LockedPreferencesRunFromMemoryAndWhatWasEarnedIsWrittenOnceFree
     DataStream& ds = d.Launch();
     EXPECT_EQ(Snapshot(d), before);
     EXPECT_TRUE(ds.unlockedSkins.Contains(7));
-    ASSERT_EQ(Complaints().size(), 2u) << ::testing::PrintToString(Complaints());
+    ASSERT_EQ(Complaints().size(), 1u) << ::testing::PrintToString(Complaints());
     ASSERT_TRUE(Prefs::Store()->WaitingForFile());
+    // What the file held is shown while it is locked.
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 1000);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::FirstRun), 1);
 
     // Played while locked: a won run's coins, a distance, a default the shop gives.
     Prefs::AddInt(PrefKeys::PlayerCoins, 250);
@@ -375,6 +385,62 @@ TEST(SaveSafety, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
     EXPECT_EQ(ReadAll(earth), damaged);
     EXPECT_EQ(ReadAll(earth + ".damaged.999"), Bytes{9});
     EXPECT_TRUE(ds.earthLevelLockData[1]) << "the session keeps its progress in memory";
+    ds.LoadLevelData();  // what every opening of a menu does
+    EXPECT_TRUE(ds.earthLevelLockData[1]) << "a menu opening keeps it too";
+    EXPECT_TRUE(ds.desertLevelLockData[4]) << "the other files still load";
+}
+
+// A folder in a save file's place, with no name left to move it to: the
+// progress of the session stays in memory through every menu opening.
+TEST(SaveSafety, AFolderThatCannotBeKeptAsideKeepsTheSessionsProgress) {
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const std::string skins = d.Save("UnlockedSkins.save");
+    const std::string biomes = d.Save("BiomeLock.save");
+    for (const std::string& f : {skins, biomes}) {
+        fs::remove(f);
+        fs::create_directory(f);
+        WriteAll(f + ".damaged", {9});
+        for (int n = 1; n < 1000; ++n) WriteAll(f + ".damaged." + std::to_string(n), {9});
+    }
+    DataStream& ds = d.Launch();
+    ds.unlockedSkins.Add(5);
+    ds.SaveSkins();
+    ds.biomeLock.Add("Fossil");
+    ds.SaveBiomeData();
+    ds.LoadLevelData();
+    ds.LoadSkins();
+    EXPECT_TRUE(ds.unlockedSkins.Contains(5));
+    EXPECT_TRUE(ds.biomeLock.Contains("Fossil"));
+    EXPECT_TRUE(fs::is_directory(skins));
+    EXPECT_TRUE(fs::is_directory(biomes));
+}
+
+// A link in the preferences' place is never followed: the file it names
+// (another program's database here) stays as it was, and the saves load.
+TEST(SaveSafety, APreferencesLinkIsMovedAsideNotFollowed) {
+    Device d;
+    Earn(d.Launch());
+    d.Quit();
+    const auto before = Snapshot(d);
+    const std::string other = d.Root() + "/other.sqlite";
+    Sql(other, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
+    const Bytes otherBytes = ReadAll(other);
+    fs::remove(d.PrefsPath());
+    fs::create_symlink(other, d.PrefsPath());
+
+    DataStream& ds = d.Launch();
+    EXPECT_EQ(ReadAll(other), otherBytes);
+    EXPECT_TRUE(fs::is_symlink(d.PrefsPath() + ".damaged"));
+    EXPECT_TRUE(fs::is_regular_file(d.PrefsPath()));
+    EXPECT_EQ(Snapshot(d), before);
+    EXPECT_TRUE(ds.unlockedSkins.Contains(7));
+    bool said = false;
+    for (const auto& line : Complaints()) said = said || line.find("symbolic link") != std::string::npos;
+    EXPECT_TRUE(said) << ::testing::PrintToString(Complaints());
+    Prefs::SetInt(PrefKeys::PlayerCoins, 5);
+    EXPECT_EQ(ReadAll(other), otherBytes);
 }
 
 // An empty list file gets its own starting object, and reads back cleanly.

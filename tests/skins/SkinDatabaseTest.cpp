@@ -131,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadElement{"idAsString", With("id", "2")}, BadElement{"valueAsString", With("value", "300")},
                       BadElement{"idWithFraction", With("id", 2.5)}, BadElement{"idTooBig", With("id", 4294967296LL)},
                       BadElement{"valueBelowInt32", With("value", -2147483649LL)},
+                      BadElement{"negativeValue", With("value", -100)},
+                      BadElement{"smallestIntValue", With("value", -2147483648LL)},
+                      BadElement{"valueBeyondAnyPrice", With("value", 2000000000)},
                       BadElement{"idNull", With("id", nullptr)}, BadElement{"noId", Without("id")},
                       BadElement{"noName", Without("name")}, BadElement{"noValue", Without("value")},
                       BadElement{"noTexture", Without("texture")}, BadElement{"noUv", Without("uv")},
@@ -156,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadText{"notJson", "skins: classic, zebra"}, BadText{"empty", ""},
                       BadText{"cutShort", R"([{"id": 0, "name": "Classic", "value": 0,)"},
                       BadText{"objectRoot", R"({"id": 0, "name": "a", "value": 0, "texture": "t", "uv": "full"})"},
-                      BadText{"trailingGarbage", R"([] x)"}),
+                      BadText{"trailingGarbage", R"([] x)"},
+                      BadText{"nestedTooDeep", std::string(100000, '[') + std::string(100000, ']')}),
     [](const ::testing::TestParamInfo<BadText>& i) { return std::string(i.param.name); });
 }  // namespace

@@ -219,6 +219,53 @@ async function shot(page, name) {
     check(damaged.active.includes('Main Menu'), 'with a damaged save file in the browser the game still starts');
     check(kept.length === 1, 'the damaged file is kept aside (' + kept.join(', ') + ')');
     check(parseInt(damaged.labels['Coin Text'], 10) === coinsAfter, 'the coins are untouched by the damaged save file');
+
+    // A record the browser's file system cannot rebuild a file from (a save
+    // with mode 0) is kept aside too, and the rest of the progress loads.
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/data', 21);
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0, contents: new Uint8Array([1, 2, 3]) },
+                                        '/data/DesertLock.save');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    await load(page, true);
+    await sleep(1500);
+    const malformed = await state(page);
+    const keptRecord = await page.evaluate(() => {
+      const names = FS.readdir('/data');
+      return { kept: names.filter((n) => n.startsWith('DesertLock.save.damaged')),
+               bytes: Array.from(FS.readFile('/data/DesertLock.save.damaged')) };
+    });
+    check(malformed.active.includes('Main Menu') && !malformed.active.includes('Tutorial'),
+          'with a malformed record the game starts with its progress, not afresh');
+    check(keptRecord.kept.length === 1 && keptRecord.bytes.join() === '1,2,3',
+          'the malformed record is kept aside with its bytes (' + keptRecord.kept.join(', ') + ')');
+    check(parseInt(malformed.labels['Coin Text'], 10) === coinsAfter, 'the coins are untouched by the malformed record');
+
+    // One tab plays at a time: a second one says the game is open elsewhere,
+    // loads nothing meanwhile, and starts with the first one's progress once
+    // that tab is closed, so neither overwrites the other's saves.
+    const second = await browser.newPage();
+    await second.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+    await second.goto(url, { waitUntil: 'load' });
+    await second.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.elsewhere === true, { timeout: 60000 });
+    await sleep(1500);
+    const waiting = await second.evaluate(() => [Module.gtWeb.firstFrameMs,
+                                                 (document.getElementById('elsewhere') || {}).textContent || '']);
+    check(waiting[0] < 0 && waiting[1].includes('open in another tab'),
+          `a second tab waits, saying the game is open in another tab (${JSON.stringify(waiting[1])})`);
+    await page.close();
+    await second.waitForFunction(() => Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+    await sleep(1500);
+    const taken = await state(second);
+    check(taken.active.includes('Main Menu') && parseInt(taken.labels['Coin Text'], 10) === coinsAfter &&
+          !(await second.evaluate(() => !!document.getElementById('elsewhere'))),
+          'once the first tab is closed the second starts with its progress');
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {

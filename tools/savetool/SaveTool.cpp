@@ -39,6 +39,12 @@ constexpr std::size_t kLockEntries = 9;
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
     std::error_code ec;
+    // Anything else (a FIFO would block the read) is named for what it is.
+    if (const auto st = fs::status(path, ec); !ec && fs::exists(st) && !fs::is_regular_file(st)) {
+        const char* what = fs::is_directory(st) ? "a folder" : fs::is_fifo(st) ? "a FIFO" : "a special file";
+        error = "cannot read " + path.string() + ": not a regular file (" + what + ")";
+        return false;
+    }
     const auto size = fs::file_size(path, ec);
     if (ec) {
         error = "cannot read " + path.string() + ": " + ec.message();

@@ -77,6 +77,7 @@ STRINGS = {
     "feedback.coins": ("Not enough coins", "Nicht genug Münzen"),
     "feedback.skipped": ("Video skipped: no reward", "Video übersprungen: keine Belohnung"),
     "feedback.failed": ("No video right now: no reward", "Gerade kein Video: keine Belohnung"),
+    "feedback.notSaved": ("Storage full: progress not saved", "Speicher voll: Fortschritt nicht gespeichert"),
     "biome.Earth": ("Earth", "Erde"),
     "biome.Desert": ("Desert", "Wüste"),
     "biome.Fossil": ("Fossil", "Fossil"),

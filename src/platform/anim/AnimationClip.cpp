@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/core/ContentJson.h"
 
 using json = nlohmann::json;
 
@@ -250,7 +251,7 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& file, 
     text << in.rdbuf();
     json doc;
     try {
-        doc = json::parse(text.str());
+        doc = ContentJson::Parse(text.str());
     } catch (const json::exception& e) {
         return fail(std::string("not valid JSON: ") + e.what());
     }

@@ -27,6 +27,7 @@
 #include "platform/io/Paths.h"
 #include "platform/io/Resources.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/core/ContentJson.h"
 
 std::unique_ptr<Backend> CreateWindowBackend(const Options& o, std::string* error);
 
@@ -44,6 +45,17 @@ long PeakRssKb() {
     return -1;
 }
 }  // namespace
+
+namespace {
+std::string g_memoryMark;
+long g_memoryMarkKb = -1;
+}  // namespace
+
+void App::MarkMemory(const std::string& when) {
+    if (g_memoryMarkKb >= 0) return;  // the first mark counts
+    g_memoryMark = when;
+    g_memoryMarkKb = PeakRssKb();
+}
 
 std::chrono::steady_clock::time_point App::ProcessStart() {
     static const auto start = Clock::now();
@@ -117,7 +129,9 @@ bool App::Start(std::string* error) {
         *error = hooks_.loadContent(paths_.contentDir);
         if (!error->empty()) return false;
     }
-    ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
+    const std::string lang = ResourceLoaders::LoadStrings(paths_.contentDir, Strings::Pick(options_.lang));
+    if (!options_.lang.empty() && lang != Strings::Pick(options_.lang))
+        Log::Warning("--lang " + options_.lang + ": the game has no texts in that language; English it is");
 
     if (!options_.script.empty()) {
         script_ = std::make_unique<Automation>();
@@ -166,7 +180,7 @@ bool App::LoadSettings(std::string* error) {
     AdSettings ads;
     if (auto text = File::ReadText(path)) {
         try {
-            const auto j = nlohmann::json::parse(*text);
+            const auto j = ContentJson::Parse(*text);
             const auto& a = j.at("ads");
             ads.gameIdAndroid = a.at("gameIdAndroid").get<std::string>();
             ads.gameIdIos = a.at("gameIdIos").get<std::string>();
@@ -376,5 +390,7 @@ void App::PrintStats() const {
     std::printf("draw calls (last frame): %d\n", backend_ ? backend_->DrawCalls() : 0);
     if (memoryAfterWarmUpKb_ >= 0)
         std::printf("peak resident memory after %ld frames: %.1f MB\n", kWarmUpFrames, memoryAfterWarmUpKb_ / 1024.0);
+    if (g_memoryMarkKb >= 0)
+        std::printf("peak resident memory once %s: %.1f MB\n", g_memoryMark.c_str(), g_memoryMarkKb / 1024.0);
     std::printf("peak resident memory: %.1f MB\n", PeakRssKb() / 1024.0);
 }

@@ -22,6 +22,7 @@
 #include "platform/render/MeshData.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Sprite.h"
+#include "platform/core/ContentJson.h"
 
 namespace {
 std::string g_content;
@@ -69,7 +70,7 @@ glm::vec4 BorderFor(const std::string& file) {
         nlohmann::json j = nlohmann::json::object();
         if (auto text = File::ReadText(dir + "/slices.json")) {
             try {
-                j = nlohmann::json::parse(*text);
+                j = ContentJson::Parse(*text);
             } catch (const std::exception& e) {
                 Log::Error(dir + "/slices.json: " + e.what());
             }
@@ -127,7 +128,7 @@ std::shared_ptr<Material> LoadMaterialFile(const std::string& path, std::string*
     if (!text) return nullptr;
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(*text);
+        j = ContentJson::Parse(*text);
     } catch (const std::exception& e) {
         *err = path + ": not valid JSON: " + e.what();
         return nullptr;
@@ -237,7 +238,7 @@ std::optional<Strings::Table> ReadStringTable(const std::string& path) {
     if (!text) return std::nullopt;
     try {
         Strings::Table t;
-        const nlohmann::json j = nlohmann::json::parse(*text);
+        const nlohmann::json j = ContentJson::Parse(*text);
         for (const auto& [k, v] : j.items())
             if (v.is_string()) t[k] = v.get<std::string>();
         return t;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/ContentJson.h"
 
 namespace {
 bool SafeName(const std::string& name) {
@@ -35,7 +36,7 @@ std::shared_ptr<const nlohmann::json> SceneLoader::ParseFile(const std::string& 
                                                            std::string* textOut) {
     std::string text = ReadText(path, what);
     try {
-        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        auto doc = std::make_shared<const nlohmann::json>(ContentJson::Parse(text));
         if (textOut) *textOut = std::move(text);
         return doc;
     } catch (const nlohmann::json::exception& e) {

@@ -3,9 +3,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sqlite3.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/io/CrashPoint.h"
@@ -34,11 +38,21 @@ int SaturatingAdd(int a, int b) {
     return static_cast<int>(s);
 }
 
-// How long a locked file is waited for when the store opens, and at each
-// later attempt (a write in the middle of play must not stall a frame).
+// How long a locked file is waited for when the store opens (a moment: the
+// game starts from what it knows rather than stall), for each write once the
+// file is ours, and at each later attempt (a write in the middle of play must
+// not stall a frame).
+constexpr int kStartWaitMs = 150;
 constexpr int kOpenWaitMs = 2000;
 constexpr int kRetryWaitMs = 20;
 constexpr int kCloseWaitMs = 500;
+
+// Stored with the changes a waiting file carried, in the same transaction, so
+// that a waiting file left behind by a kill is never applied twice.
+constexpr const char* kAppliedKey = "WaitingApplied";
+constexpr const char* kWaitingMagic = "globetrot-waiting 1";
+
+bool IsFull(int code) { return (code & 0xff) == SQLITE_FULL; }
 
 bool IsDamage(int code) {
     const int primary = code & 0xff;
@@ -77,9 +91,10 @@ bool ReadValue(sqlite3_stmt* s, int col, Preferences::ValueType type, Preference
     switch (type) {
         case Preferences::ValueType::Int: {
             if (kind != SQLITE_INTEGER) return false;
+            // A number too big for an int (a hand edit, another program) reads
+            // as the nearest int, as additions stop there too.
             const sqlite3_int64 v = sqlite3_column_int64(s, col);
-            if (v < INT_MIN || v > INT_MAX) return false;
-            out = static_cast<int>(v);
+            out = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
             return true;
         }
         case Preferences::ValueType::Float: {
@@ -140,12 +155,22 @@ void Preferences::Finalize() {
 void Preferences::Close() {
     if (!lockedPath_.empty()) {
         TryFileAgain(kCloseWaitMs);
-        if (!lockedPath_.empty())
-            Log::Error("preferences: " + lockedPath_ + " stayed in use by another program; this session's changes are lost");
+        if (!lockedPath_.empty()) {
+            if (pending_.empty() || KeepWaiting())
+                Log::Warning("preferences: " + lockedPath_ + " stayed in use by another program; this session's "
+                             "changes wait in " + WaitingPath() + " and are written to it at the next launch");
+            else
+                Log::Error("preferences: " + lockedPath_ + " stayed in use by another program and " + WaitingPath() +
+                           " cannot be written; this session's changes are lost");
+        }
     }
     lockedPath_.clear();
     pending_.clear();
+    pendingAtBegin_.clear();
+    lastWritten_.clear();
+    waitingId_.clear();
     depth_ = 0;
+    txFailed_ = false;
     Finalize();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -167,21 +192,27 @@ bool Preferences::Open(const std::string& path) {
     std::string why;
     OpenResult r;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Followed, a link would have us write into whatever file it names.
+        r = OpenResult::Damaged;
+        why = "a symbolic link";
+    } else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         // SQLite would open a FIFO and then wait forever for its first bytes.
         r = OpenResult::Damaged;
         why = "not a regular file";
     } else {
-        r = OpenFile(path, &why, kOpenWaitMs);
+        r = OpenFile(path, &why, kStartWaitMs);
     }
     if (r == OpenResult::Damaged) {
         std::string where;
         if (MoveAside(path, &where)) {
-            r = OpenFile(path, &why, kOpenWaitMs);
+            r = OpenFile(path, &why, kStartWaitMs);
             if (r == OpenResult::Ok) {
                 Log::Error("preferences: " + path + " was damaged (" + why + "); it was moved to " + where +
                            " and the preferences start afresh");
                 path_ = path;
+                sqlite3_busy_timeout(db_, kOpenWaitMs);
+                TakeOverWaiting(path);
                 return true;
             }
         } else {
@@ -191,13 +222,28 @@ bool Preferences::Open(const std::string& path) {
     }
     if (r == OpenResult::Ok) {
         path_ = path;
+        sqlite3_busy_timeout(db_, kOpenWaitMs);
+        TakeOverWaiting(path);
         return true;
     }
     if (r == OpenResult::Busy) {
         Log::Warning("preferences: " + path + " is in use by another program; this session's changes are kept in "
-                     "memory and written to it once it is free");
-        OpenMemory();
+                     "memory and beside it, and written to it once it is free");
         lockedPath_ = path;
+        ReadLastWritten(path);
+        // Changes an earlier session could not write carry on with this one.
+        std::string id;
+        if (File::Exists(WaitingPath()) && ReadWaiting(WaitingPath(), pending_, id)) {
+            waitingId_ = id;
+            for (const Entry& e : lastWritten_)
+                if (e.key == kAppliedKey && e.type == ValueType::String && std::get<std::string>(e.value) == id) {
+                    // Applied already: only the file was left behind.
+                    pending_.clear();
+                    waitingId_.clear();
+                    File::Remove(WaitingPath());
+                }
+        }
+        RebuildMemory();
         return false;
     }
     Log::Error("preferences: cannot use " + path + " (" + why + "); keeping them in memory for this session");
@@ -211,7 +257,8 @@ Preferences::OpenResult Preferences::OpenFile(const std::string& path, std::stri
     db_ = nullptr;
     inMemory_ = false;
 
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) {
         *why = ErrorText(db_, rc);
         sqlite3_close_v2(db_);
@@ -401,11 +448,11 @@ void Preferences::Remember(const std::string& key, PendingKind kind, ValueType t
     p = Pending{kind, type, value};
 }
 
-void Preferences::ApplyPending() {
+bool Preferences::ApplyPending(const std::string& applied) {
     const auto pending = pending_;
     const std::string locked = lockedPath_;
     lockedPath_.clear();  // the writes below go straight to the store
-    Exec(db_, "BEGIN IMMEDIATE");
+    Begin();
     for (const auto& [key, p] : pending) {
         switch (p.kind) {
             case PendingKind::Set: Write(key, p.type, p.value); break;
@@ -421,8 +468,10 @@ void Preferences::ApplyPending() {
                 break;
         }
     }
-    Exec(db_, "COMMIT");
+    if (!applied.empty()) Write(kAppliedKey, ValueType::String, applied);
+    const bool ok = Commit();
     lockedPath_ = locked;
+    return ok;
 }
 
 void Preferences::TryFileAgain(int busyMs) {
@@ -430,17 +479,212 @@ void Preferences::TryFileAgain(int busyMs) {
     std::string why;
     if (OpenFile(lockedPath_, &why, busyMs) == OpenResult::Ok) {
         sqlite3_busy_timeout(db_, kOpenWaitMs);
-        ApplyPending();
         inMemory_ = false;
         path_ = lockedPath_;
         lockedPath_.clear();
+        // Every change remembered is in pending_; the waiting file beside
+        // holds the same (or less), so it goes once they are written.
+        if (!pending_.empty() || !waitingId_.empty()) {
+            if (ApplyPending(waitingId_)) {
+                File::Remove(WaitingPath());
+                Log::Info("preferences: " + path_ + " is free again; this session's changes were written to it");
+            } else {
+                Log::Error("preferences: " + path_ + " is free again, but this session's changes could not be written");
+            }
+        }
         pending_.clear();
-        Log::Info("preferences: " + path_ + " is free again; this session's changes were written to it");
+        waitingId_.clear();
+        lastWritten_.clear();
         return;
     }
-    // Still locked: the memory store is rebuilt from what was remembered.
+    // Still locked: the memory store is rebuilt from what was remembered,
+    // and what was remembered is kept beside the file.
+    RebuildMemory();
+    if (!KeepWaiting()) Log::Error("preferences: cannot keep this session's changes in " + WaitingPath());
+}
+
+void Preferences::RebuildMemory() {
     OpenMemory();
+    const std::string locked = lockedPath_;
+    lockedPath_.clear();
+    for (const Entry& e : lastWritten_) Write(e.key, e.type, e.value);
+    lockedPath_ = locked;
     ApplyPending();
+}
+
+std::string Preferences::WaitingPath() const {
+    return (lockedPath_.empty() ? path_ : lockedPath_) + ".waiting";
+}
+
+namespace {
+// "x" and the bytes in hex, so that an empty string is a word too.
+std::string HexOf(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out = "x";
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+bool FromHex(const std::string& word, std::string& out) {
+    if (word.empty() || word[0] != 'x' || word.size() % 2 == 0) return false;
+    const std::string hex = word.substr(1);
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int v = 0;
+        for (char c : {hex[i], hex[i + 1]}) {
+            v *= 16;
+            if (c >= '0' && c <= '9') v += c - '0';
+            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
+            else return false;
+        }
+        out.push_back(static_cast<char>(v));
+    }
+    return true;
+}
+const char* const kKindNames[] = {"set", "add", "ifabsent", "delete"};
+}  // namespace
+
+// One line per change: kind, type, the key in hex, the value (an int in
+// decimal, a float's bits in hex, a string in hex).
+bool Preferences::KeepWaiting() {
+    std::mt19937_64 rng(std::random_device{}());
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(rng()));
+    std::ostringstream out;
+    out << kWaitingMagic << ' ' << id << '\n';
+    waitingId_ = id;
+    for (const auto& [key, p] : pending_) {
+        out << kKindNames[static_cast<int>(p.kind)] << ' ' << TypeName(p.type) << ' ' << HexOf(key) << ' ';
+        switch (p.type) {
+            case ValueType::Int: out << std::get<int>(p.value); break;
+            case ValueType::Float: {
+                uint32_t bits = 0;
+                const float f = std::get<float>(p.value);
+                std::memcpy(&bits, &f, sizeof bits);
+                out << std::hex << bits << std::dec;
+                break;
+            }
+            case ValueType::String: out << HexOf(std::get<std::string>(p.value)); break;
+        }
+        out << '\n';
+    }
+    std::string err;
+    if (!File::WriteAtomic(WaitingPath(), out.str(), &err)) {
+        Log::Error("preferences: " + err);
+        return false;
+    }
+    return true;
+}
+
+bool Preferences::ReadWaiting(const std::string& path, std::map<std::string, Pending>& out, std::string& id) {
+    std::string err;
+    const auto text = File::ReadText(path, &err);
+    std::map<std::string, Pending> read;
+    bool ok = text.has_value();
+    if (ok) {
+        std::istringstream in(*text);
+        std::string magic1, magic2;
+        ok = static_cast<bool>(in >> magic1 >> magic2 >> id) && magic1 + " " + magic2 == kWaitingMagic;
+        std::string kind, type, key, value;
+        while (ok && in >> kind >> type >> key >> value) {
+            Pending p{PendingKind::Set, ValueType::Int, 0};
+            int k = 0;
+            while (k < 4 && kind != kKindNames[k]) ++k;
+            ok = k < 4 && FromHex(std::string(key), key);
+            p.kind = static_cast<PendingKind>(k);
+            if (!ok) break;
+            char* end = nullptr;
+            if (type == "int") {
+                const long long v = std::strtoll(value.c_str(), &end, 10);
+                ok = *end == 0 && v >= INT_MIN && v <= INT_MAX;
+                p.value = static_cast<int>(v);
+            } else if (type == "float") {
+                const unsigned long long bits = std::strtoull(value.c_str(), &end, 16);
+                ok = *end == 0 && bits <= 0xffffffffull;
+                const uint32_t b32 = static_cast<uint32_t>(bits);
+                float f = 0;
+                std::memcpy(&f, &b32, sizeof f);
+                p.type = ValueType::Float;
+                p.value = f;
+            } else if (type == "string") {
+                std::string v;
+                ok = FromHex(value, v);
+                p.type = ValueType::String;
+                p.value = v;
+            } else {
+                ok = false;
+            }
+            if (ok) read[key] = p;
+        }
+        ok = ok && in.eof();
+        if (!ok) err = "not a list of waiting changes";
+    }
+    if (!ok) {
+        std::string where;
+        if (MoveAside(path, &where))
+            Log::Error("preferences: " + path + " cannot be read (" + err + "); it was moved to " + where);
+        else
+            Log::Error("preferences: " + path + " cannot be read (" + err + ") nor moved aside: " + where);
+        return false;
+    }
+    for (auto& [key, p] : read) out[key] = p;
+    return true;
+}
+
+// Applies the changes a locked session left beside the file, once.
+void Preferences::TakeOverWaiting(const std::string& path) {
+    const std::string waiting = path + ".waiting";
+    if (!File::Exists(waiting)) return;
+    std::string id;
+    pending_.clear();
+    if (!ReadWaiting(waiting, pending_, id)) return;
+    if (GetString(kAppliedKey) != id) {
+        if (!ApplyPending(id)) {
+            Log::Error("preferences: the changes waiting in " + waiting + " cannot be written yet; they stay there");
+            pending_.clear();
+            return;
+        }
+        Log::Info("preferences: wrote the changes an earlier session left waiting in " + waiting);
+    }
+    pending_.clear();
+    File::Remove(waiting);
+}
+
+// What a locked file held at its last commit, read without taking its lock:
+// the game shows that rather than nothing. Only shown, never written back.
+void Preferences::ReadLastWritten(const std::string& path) {
+    lastWritten_.clear();
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s, nullptr) == SQLITE_OK) {
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                Entry e{std::string(k ? k : "", k ? static_cast<std::size_t>(sqlite3_column_bytes(s, 0)) : 0),
+                        ValueType::Int, 0};
+                if (ParseType(s, 1, e.type) && ReadValue(s, 2, e.type, e.value)) lastWritten_.push_back(std::move(e));
+            }
+            // A file caught in the middle of another program's write: show nothing rather than a torn view.
+            if (rc != SQLITE_DONE) lastWritten_.clear();
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
 }
 
 void Preferences::EnsureOpen() {
@@ -481,6 +725,12 @@ T GetTyped(Preferences::ValueType asked, const std::string& key, const T& def, s
         warning = "preferences: '" + key + "' holds a value that is not a valid " +
                   std::string(Preferences::TypeName(asked)) + "; giving the default";
     } else {
+        if constexpr (std::is_same_v<T, int>) {
+            const sqlite3_int64 raw = sqlite3_column_int64(s, 1);
+            if (raw != std::get<int>(v))
+                warning = "preferences: '" + key + "' holds " + std::to_string(raw) + ", beyond an int; reading it as " +
+                          std::to_string(std::get<int>(v));
+        }
         sqlite3_reset(s);
         return std::get<T>(v);
     }
@@ -519,12 +769,15 @@ bool Preferences::HasKey(const std::string& key) {
     return found;
 }
 
-void Preferences::Write(const std::string& key, ValueType type, const Value& value) {
+bool Preferences::Write(const std::string& key, ValueType type, const Value& value) {
     EnsureOpen();
     if (!upsert_) {
         Log::Error("preferences: no store; '" + key + "' was not saved");
-        return;
+        return false;
     }
+    // After a failed write SQLite may have ended the transaction itself; the
+    // writes after it would then each commit on their own.
+    if (depth_ > 0 && txFailed_) return false;
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     const char* typeName = TypeName(type);
@@ -547,12 +800,21 @@ void Preferences::Write(const std::string& key, ValueType type, const Value& val
         ok = rc == SQLITE_OK;
     }
     const int rc = ok ? sqlite3_step(upsert_) : SQLITE_TOOBIG;
-    if (rc != SQLITE_DONE) Log::Error("preferences: cannot save '" + key + "': " + ErrorText(db_, rc));
+    if (rc != SQLITE_DONE) {
+        Log::Error("preferences: cannot save '" + key + "': " + ErrorText(db_, rc));
+        WriteFailed(rc);
+    }
     if (depth_ == 0 && !inMemory_) CrashPoint::Reached();
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     // A new value starts a new story: a later mismatch on it is worth a warning again.
     warned_.erase(key);
+    return rc == SQLITE_DONE;
+}
+
+void Preferences::WriteFailed(int code) {
+    diskFull_ = IsFull(code);
+    if (depth_ > 0) txFailed_ = true;
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
@@ -608,23 +870,44 @@ void Preferences::SetIntIfAbsent(const std::string& key, int value) {
 
 void Preferences::Begin() {
     EnsureOpen();
-    if (depth_++ == 0 && db_) {
-        const int rc = Exec(db_, "BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) Log::Error("preferences: cannot start a transaction: " + ErrorText(db_, rc));
+    if (depth_++ == 0) {
+        txFailed_ = false;
+        pendingAtBegin_ = pending_;
+        const int rc = db_ ? Exec(db_, "BEGIN IMMEDIATE") : SQLITE_MISUSE;
+        if (rc != SQLITE_OK) {
+            Log::Error("preferences: cannot start a transaction: " + ErrorText(db_, rc));
+            WriteFailed(rc);
+        }
     }
 }
 
-void Preferences::Commit() {
-    if (depth_ == 0) return;
-    if (--depth_ == 0 && db_) {
+bool Preferences::Commit() {
+    if (depth_ == 0) return false;
+    if (--depth_ > 0) return !txFailed_;
+    bool ok = !txFailed_ && db_;
+    // A locked file: the transaction counts once its changes are kept beside the file.
+    if (ok && WaitingForFile() && !KeepWaiting()) {
+        ok = false;
+        diskFull_ = true;
+    }
+    if (ok) {
         const int rc = Exec(db_, "COMMIT");
         if (rc != SQLITE_OK) {
             Log::Error("preferences: cannot store the transaction: " + ErrorText(db_, rc));
-            Exec(db_, "ROLLBACK");
+            diskFull_ = IsFull(rc);
+            ok = false;
         }
-        if (!inMemory_) CrashPoint::Reached();
-        TryFileAgain(kRetryWaitMs);
     }
+    if (!ok) {
+        if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        pending_ = pendingAtBegin_;
+        Log::Error("preferences: a group of changes could not be stored; none of them was kept");
+    }
+    txFailed_ = false;
+    pendingAtBegin_.clear();
+    if (!inMemory_) CrashPoint::Reached();
+    TryFileAgain(kRetryWaitMs);
+    return ok;
 }
 
 void Preferences::DeleteRow(const std::string& key) {
@@ -632,8 +915,11 @@ void Preferences::DeleteRow(const std::string& key) {
     if (!delete_) return;
     sqlite3_reset(delete_);
     if (BindText(delete_, 1, key)) {
-        const int rc = sqlite3_step(delete_);
-        if (rc != SQLITE_DONE) Log::Error("preferences: cannot delete '" + key + "': " + ErrorText(db_, rc));
+        const int rc = depth_ > 0 && txFailed_ ? SQLITE_DONE : sqlite3_step(delete_);
+        if (rc != SQLITE_DONE) {
+            Log::Error("preferences: cannot delete '" + key + "': " + ErrorText(db_, rc));
+            WriteFailed(rc);
+        }
     }
     sqlite3_reset(delete_);
     if (depth_ == 0 && !inMemory_) CrashPoint::Reached();
@@ -654,6 +940,8 @@ void Preferences::KeepInMemory() {
     select_ = upsert_ = delete_ = all_ = nullptr;
     lockedPath_.clear();
     pending_.clear();
+    lastWritten_.clear();
+    waitingId_.clear();
     depth_ = 0;
     if (!OpenMemory()) return;
     for (const Entry& e : now) Write(e.key, e.type, e.value);

@@ -13,11 +13,18 @@
 // store; if no file can be used at all the store lives in memory for the
 // session. Either way one line says what happened.
 //
-// A file locked by another program is waited for a little; then the session
-// runs from memory and every change is remembered as what it was (a value
-// set, an amount added, a value given only if absent). Each later write tries
-// the file again, as does Close: once it is free the changes are applied to
-// what the file holds, so amounts earned meanwhile add to the stored ones.
+// A symbolic link in the file's place is never followed: it counts as damaged.
+//
+// A file locked by another program is waited for only briefly; then the
+// session runs from memory, starting from what the file held when last
+// written (read without taking a lock), and every change is remembered as what
+// it was (a value set, an amount added, a value given only if absent). The
+// remembered changes are kept beside the file in prefs.sqlite.waiting after
+// every change, so neither a kill nor a lock that outlasts the session loses
+// them. Each later write tries the file again, as do Close and the next Open:
+// once it is free the changes are applied to what the file holds, so amounts
+// earned meanwhile add to the stored ones, and each waiting file is applied
+// exactly once.
 #include <map>
 #include <set>
 #include <string>
@@ -71,9 +78,13 @@ public:
     void SetIntIfAbsent(const std::string& key, int value);
 
     // Groups the writes between Begin and Commit into one transaction: after
-    // a crash either all of them are stored or none.
+    // a crash either all of them are stored or none. Once a write in it fails
+    // (a full disk), the rest are skipped and Commit undoes the transaction
+    // and gives false: the store then holds what it held at Begin.
     void Begin();
-    void Commit();
+    bool Commit();
+    // True when the last failed write failed for want of space.
+    bool DiskFull() const { return diskFull_; }
 
     // True while the file is held by another program and changes wait in memory.
     bool WaitingForFile() const { return !lockedPath_.empty(); }
@@ -104,7 +115,8 @@ private:
 
     // Binds key and runs the row lookup; true with the statement on the row.
     bool Lookup(const std::string& key);
-    void Write(const std::string& key, ValueType type, const Value& value);
+    bool Write(const std::string& key, ValueType type, const Value& value);
+    void WriteFailed(int code);
     void WarnOnce(const std::string& key, const std::string& text);
 
     // A change made while the file was locked.
@@ -115,9 +127,16 @@ private:
         Value value;
     };
     void Remember(const std::string& key, PendingKind kind, ValueType type, const Value& value);
-    void ApplyPending();
+    bool ApplyPending(const std::string& applied = "");
     void DeleteRow(const std::string& key);
     void TryFileAgain(int busyMs);
+    // The changes waiting for a locked file, kept beside it.
+    std::string WaitingPath() const;
+    bool KeepWaiting();
+    bool ReadWaiting(const std::string& path, std::map<std::string, Pending>& out, std::string& id);
+    void TakeOverWaiting(const std::string& path);
+    void ReadLastWritten(const std::string& path);
+    void RebuildMemory();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -129,5 +148,10 @@ private:
     std::set<std::string> warned_;
     std::string lockedPath_;
     std::map<std::string, Pending> pending_;
+    std::map<std::string, Pending> pendingAtBegin_;
+    std::vector<Entry> lastWritten_;  // what a locked file held, read without its lock
+    std::string waitingId_;           // of the waiting file last written or taken over
     int depth_ = 0;
+    bool txFailed_ = false;
+    bool diskFull_ = false;
 };

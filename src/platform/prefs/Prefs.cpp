@@ -31,9 +31,8 @@ void Prefs::SetIntIfAbsent(const std::string& key, int value) {
 void Prefs::Begin() {
     if (store_) store_->Begin();
 }
-void Prefs::Commit() {
-    if (store_) store_->Commit();
-}
+bool Prefs::Commit() { return store_ && store_->Commit(); }
+bool Prefs::DiskFull() { return store_ && store_->DiskFull(); }
 void Prefs::DeleteKey(const std::string& key) {
     if (Ready()) store_->DeleteKey(key);
 }

@@ -23,9 +23,11 @@ public:
     static float AddFloat(const std::string& key, float delta);
     static void SetIntIfAbsent(const std::string& key, int value);
     static void DeleteKey(const std::string& key);
-    // One transaction for the writes in between (see Preferences).
+    // One transaction for the writes in between (see Preferences); Commit
+    // gives false when none of them was kept.
     static void Begin();
-    static void Commit();
+    static bool Commit();
+    static bool DiskFull();
 
 private:
     static bool Ready();

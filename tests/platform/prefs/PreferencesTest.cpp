@@ -219,7 +219,7 @@ TEST_F(PreferencesTest, AnOlderTableWithoutTheTypeCheckIsKept) {
     EXPECT_FALSE(File::Exists(path + ".damaged"));
 }
 
-TEST_F(PreferencesTest, HandEditedValuesThatDoNotFitTheirTypeReadAsAbsent) {
+TEST_F(PreferencesTest, HandEditedValuesThatDoNotFitTheirTypeReadAsAbsentAndTooBigIntsSaturate) {
     std::filesystem::create_directories(dir / "files");
     {
         RawDb raw(path);
@@ -230,16 +230,17 @@ TEST_F(PreferencesTest, HandEditedValuesThatDoNotFitTheirTypeReadAsAbsent) {
     }
     Preferences p;
     ASSERT_TRUE(p.Open(path));
-    EXPECT_EQ(p.GetInt("big", -1), -1);
+    EXPECT_EQ(p.GetInt("big", -1), INT_MAX) << "too big for an int: the nearest int, as additions stop there";
     EXPECT_EQ(p.GetInt("text int", -1), -1);
     EXPECT_EQ(p.GetFloat("huge float", -1.0f), -1.0f);
     EXPECT_EQ(p.GetFloat("int as float"), 3.0f) << "a whole number typed in by hand is still a fine float";
     EXPECT_EQ(p.GetString("blob", "d"), "d");
     EXPECT_EQ(p.GetString("fine"), "ok");
     const auto all = p.All();
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0].key, "fine");
-    EXPECT_EQ(all[1].key, "int as float");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].key, "big");
+    EXPECT_EQ(all[1].key, "fine");
+    EXPECT_EQ(all[2].key, "int as float");
     EXPECT_GE(CountLog(LogLevel::Warning, "'big'"), 1);
 }
 

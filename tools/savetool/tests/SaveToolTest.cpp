@@ -1,6 +1,7 @@
 #include "SaveTool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -118,6 +119,12 @@ TEST_F(SaveToolTest, MissingOrDamagedInputOrUnwritableTargetIsExitOne) {
     EXPECT_NE(err.str().find("is damaged: truncated"), std::string::npos) << err.str();
     EXPECT_EQ(Run({"write", "skins", P("no/such/dir/s.save"), "0"}), 1);
     EXPECT_EQ(Run({"check", dir.string()}), 1);  // an empty directory: all eight missing
+    ASSERT_EQ(::mkfifo(P("fifo.save").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.save");
+    for (const char* odd : {"fifo.save", "folder.save"}) {
+        EXPECT_EQ(Run({"dump", P(odd)}), 1) << odd;
+        EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(SaveToolTest, UsageErrorsAreExitTwoAndWriteNothing) {
