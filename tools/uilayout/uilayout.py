@@ -33,9 +33,14 @@ BIOMES = [w["name"] for w in WORLDS]
 PRICES = {w["name"]: w["price"] for w in WORLDS[1:]}
 
 # ---- texts ----------------------------------------------------------------
-# Every text the game shows, by key: English (the design's own words) and
-# German. Written to content/strings/<code>.json; a label whose text is an
-# English entry here carries its key, so the game shows the player's language.
+# Every text the game shows lives in content/strings/<code>.json, one file a
+# language, key to text; en.json is the source every translation follows
+# (docs/screens.md, "Texts and languages"). A label whose text is an English
+# entry carries its key, so the game shows the player's language.
+#
+# A new key can still be added to the table below, as (English, German): the
+# next run puts it into en.json and de.json (a key already in the files keeps
+# the files' texts), and the string check then asks for the other languages.
 STRINGS = {
     "title": ("Globetrot", "Globetrot"),
     "menu.play": ("Play", "Spielen"),
@@ -83,16 +88,93 @@ STRINGS = {
     "biome.Egypt": ("Egypt", "Ägypten"),
     "biome.Racing": ("Racing", "Rennen"),
 }
-LANGUAGES = ["en", "de"]
+STRINGS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "strings")
+
+
+def read_texts():
+    """{language: {key: text}} from the files, with the table's new keys added, English first."""
+    texts = {}
+    for name in sorted(os.listdir(STRINGS_DIR)):
+        if name.endswith(".json"):
+            with open(os.path.join(STRINGS_DIR, name), encoding="utf-8") as f:
+                texts[name[:-5]] = json.load(f)
+    texts.setdefault("en", {})
+    texts.setdefault("de", {})
+    for k, (en, de) in STRINGS.items():
+        if k not in texts["en"]:
+            texts["en"][k] = en
+            texts["de"].setdefault(k, de)
+    return dict(sorted(texts.items(), key=lambda kv: (kv[0] != "en", kv[0])))
+
+
+TEXTS = read_texts()
+LANGUAGES = list(TEXTS)
 KEY_OF = {}
-for _k, _v in STRINGS.items():
-    KEY_OF.setdefault(_v[0], _k)
+for _k, _v in sorted(TEXTS["en"].items()):
+    KEY_OF.setdefault(_v, _k)
 
 
 def translations(text):
-    """The text in every language (just the text when it is not in the table)."""
+    """The text in every language that has it (just the text when it is no English entry)."""
     k = KEY_OF.get(text)
-    return list(STRINGS[k]) if k else [text]
+    return [TEXTS[lang][k] for lang in LANGUAGES if k in TEXTS[lang]] if k else [text]
+
+
+# ---- the font ---------------------------------------------------------------
+# Widths come from the UI font itself (the file tools/fonts copies into the
+# build): its character map and advance widths, read here with no library.
+# The game's font size is the height from the font's ascent to its descent.
+FONT_PATHS = ["/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"]
+
+
+def read_font_advances():
+    import struct
+    for p in FONT_PATHS:
+        if os.path.exists(p):
+            break
+    else:
+        sys.stderr.write("uilayout: Comfortaa-Bold.ttf not found (install fonts-comfortaa): 0.6 em a character\n")
+        return None
+    with open(p, "rb") as f:
+        data = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag.decode("latin-1")] = off
+    hhea = tables["hhea"]
+    ascent, descent = struct.unpack(">hh", data[hhea + 4:hhea + 8])
+    n_metrics = struct.unpack(">H", data[hhea + 34:hhea + 36])[0]
+    hmtx = tables["hmtx"]
+    advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(n_metrics)]
+    cmap = tables["cmap"]
+    glyph_of = {}
+    for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+        platform, encoding, off = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        sub = cmap + off
+        fmt = struct.unpack(">H", data[sub:sub + 2])[0]
+        if platform == 3 and encoding == 1 and fmt == 4:
+            segs = struct.unpack(">H", data[sub + 6:sub + 8])[0] // 2
+            ends = struct.unpack(">%dH" % segs, data[sub + 14:sub + 14 + 2 * segs])
+            at = sub + 16 + 2 * segs
+            starts = struct.unpack(">%dH" % segs, data[at:at + 2 * segs])
+            deltas = struct.unpack(">%dh" % segs, data[at + 2 * segs:at + 4 * segs])
+            ro_at = at + 4 * segs
+            offsets = struct.unpack(">%dH" % segs, data[ro_at:ro_at + 2 * segs])
+            for s_, (a, b, d, ro) in enumerate(zip(starts, ends, deltas, offsets)):
+                for c in range(a, min(b, 0xFFFE) + 1):
+                    if ro == 0:
+                        g = (c + d) & 0xFFFF
+                    else:
+                        ga = ro_at + 2 * s_ + ro + 2 * (c - a)
+                        g = struct.unpack(">H", data[ga:ga + 2])[0]
+                        g = (g + d) & 0xFFFF if g else 0
+                    if g:
+                        glyph_of[c] = g
+    em = float(ascent - descent)
+    return {c: advances[min(g, n_metrics - 1)] / em for c, g in glyph_of.items()}
+
+
+ADVANCES = read_font_advances()
 
 
 # ---- building blocks ------------------------------------------------------
@@ -182,9 +264,11 @@ def shadowed(name, transform, face_color=WHITE, children=(), extra=None, active=
 
 
 def text_width(text, font):
-    # Comfortaa bold runs about 0.6 em a character: close enough to centre a
-    # row of icon and label without measuring the font here.
-    return max(len(line) for line in text.split("\n")) * font * 0.6
+    """The widest line of text at this font size, in canvas units (the font's advances; '?' for the unknown)."""
+    if ADVANCES is None:
+        return max(len(line) for line in text.split("\n")) * font * 0.6
+    unknown = ADVANCES.get(ord("?"), 0.6)
+    return round(max(sum(ADVANCES.get(ord(c), unknown) for c in line) for line in text.split("\n")) * font, 1)
 
 
 def fit_font(text, font, width):
@@ -710,8 +794,8 @@ def write(path_, doc):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     write(os.path.join(root, "scenes", "ui.json"), scene())
-    for i, lang in enumerate(LANGUAGES):
-        write(os.path.join(root, "strings", lang + ".json"), {k: v[i] for k, v in sorted(STRINGS.items())})
+    for lang, table in TEXTS.items():
+        write(os.path.join(root, "strings", lang + ".json"), dict(sorted(table.items())))
     for name, c in sorted(clips().items()):
         write(os.path.join(root, "animations", "ui", name + ".json"), c)
     write(os.path.join(root, "materials", "ball_preview.json"),

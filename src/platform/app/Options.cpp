@@ -26,7 +26,7 @@ const char* Options::Usage() {
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
            "  --fullscreen         start in fullscreen (F11 switches)\n"
-           "  --lang CODE          language of the texts, for example en or de (default: the system's)\n"
+           "  --lang CODE          language of the texts: en, de, fr, es, pl or ru (default: the system's)\n"
            "  --version, -v        print the version\n"
            "  --help, -h           print this help\n";
 }
