@@ -14,13 +14,15 @@ import os
 import sys
 
 # ---- look -----------------------------------------------------------------
+# White labels sit on the button colours, so each is dark enough for at least
+# 3:1 against white (the least for text this large; tests/ui/ContrastTest.cpp).
 INK = "#3D3A5C"          # text on light panels
 WHITE = "#FFFFFF"
-GREEN = "#4CC764"        # go on: Play, Next, Buy
-BLUE = "#3F9CF2"         # navigation: Levels, Replay, Back
-ORANGE = "#FF9F2E"       # shop, prices, home
-PURPLE = "#A06CF0"       # a video to watch for a reward
-RED = "#F2606A"          # closing, failing
+GREEN = "#279343"        # go on: Play, Next, Buy
+BLUE = "#2A86DE"         # navigation: Levels, Replay, Back
+ORANGE = "#D06A00"       # shop, prices, home
+PURPLE = "#9B59E6"       # a video to watch for a reward
+RED = "#E0404D"          # closing, failing
 GOLD = "#FFC93C"         # highlights
 DIM = "#141A33A0"        # behind result panels
 PILL = "#FFFFFFE8"       # light pills over the sky
