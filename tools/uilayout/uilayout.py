@@ -654,19 +654,24 @@ def slider(name, y):
     return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 150), pivot=(0.5, 1))], [title, track])
 
 
+def switch_row(name, text, y, handler):
+    """A label and an On/Off button that toggles a setting."""
+    return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 120), pivot=(0.5, 1))], [
+        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
+                      label(text, 52, INK, halign=0, width=360)]),
+        button(name, "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+               [bind(path(), handler, None, "GameSettings")], font=52),
+    ])
+
+
 def settings_panel():
     st = "Settings"
-    vib = obj("Vibration Row", [rt((0.5, 1), pos=(0, -590), size=(620, 120), pivot=(0.5, 1))], [
-        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
-                      label("Vibration", 52, INK, halign=0, width=360)]),
-        button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
-               [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
-    ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1160)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
-        vib,
+        switch_row("Vibration", "Vibration", -590, "ToggleVibration"),
+        switch_row("Motion", "Reduce motion", -740, "ToggleReduceMotion"),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
@@ -688,7 +693,8 @@ def scene():
         {"type": "PauseMenu", "pausePanel": path("Paused"), "gameplay": path("Gameplay"),
          "levelPassed": path("Level Passed"), "levelFailed": path("Level Failed")},
         {"type": "GameSettings", "musicSlider": sp + "/Music Row/Slider", "effectsSlider": sp + "/Effects Row/Slider",
-         "vibrationText": sp + "/Vibration Row/Vibration/Label", "soundManager": "Sound Manager"},
+         "vibrationText": sp + "/Vibration Row/Vibration/Label", "motionText": sp + "/Motion Row/Motion/Label",
+         "soundManager": "Sound Manager"},
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
@@ -711,14 +717,22 @@ def track(p, prop, keys, interp="smooth"):
     return t
 
 
-def clip(name, length, tracks, events=(), loop=False):
+def clip(name, length, tracks, events=(), loop=False, reduced=None):
+    """A clip; `reduced` is its tracks for a player who asked for less motion (events and times stay)."""
     c = {"name": name, "length": length}
     if loop:
         c["loop"] = True
     c["tracks"] = tracks
     if events:
         c["events"] = list(events)
+    if reduced is not None:
+        c["reducedMotion"] = {"tracks": reduced}
     return c
+
+
+def still(p, prop, v):
+    # Holds a pose for the whole clip: what a reduced clip keeps of a movement.
+    return track(p, prop, [(0, v)], "step")
 
 
 def pop(p, start, peak=1.15, dur=0.3):
@@ -745,18 +759,24 @@ def clips():
         track(p, "position", [(0, list(a)), (0.45, list(b))]) for p, a, b in MENU_SLIDES])
     out["Back_Menu"] = clip("Back_Menu", 0.45, [
         track(p, "position", [(0, list(b)), (0.45, list(a))]) for p, a, b in MENU_SLIDES])
+    # With less motion the clouds stay where they float and only the picture
+    # fades; the camera stays in its content pose instead of swinging back.
+    clouds_still = [still(p, "position", list(a)) for p, a, _ in CLOUDS]
     out["CloudDisappear"] = clip("CloudDisappear", 0.5, [track("", "alpha", [(0, 1), (0.5, 0)])] + [
-        track(p, "position", [(0, list(a)), (0.5, list(b))]) for p, a, b in CLOUDS])
+        track(p, "position", [(0, list(a)), (0.5, list(b))]) for p, a, b in CLOUDS],
+        reduced=[track("", "alpha", [(0, 1), (0.5, 0)])] + clouds_still)
     out["CloudAppear"] = clip("CloudAppear", 0.4, [track("", "alpha", [(0, 0), (0.4, 1)])] + [
-        track(p, "position", [(0, list(b)), (0.4, list(a))]) for p, a, b in CLOUDS])
+        track(p, "position", [(0, list(b)), (0.4, list(a))]) for p, a, b in CLOUDS],
+        reduced=[track("", "alpha", [(0, 0), (0.4, 1)])] + clouds_still)
+    cam_still = [still("", "position", CAM_MENU[0]), still("", "rotation", CAM_MENU[1])]
     out["CameraAnim"] = clip("CameraAnim", 0.6, [
         track("", "position", [(0, CAM_HIGH[0]), (0.6, CAM_MENU[0])]),
-        track("", "rotation", [(0, CAM_HIGH[1]), (0.6, CAM_MENU[1])])])
+        track("", "rotation", [(0, CAM_HIGH[1]), (0.6, CAM_MENU[1])])], reduced=cam_still)
     # Pulls back while the background fades in, then settles where the menu
     # (and the shop's preview ball) expect it, hidden behind the picture.
     out["CameraAnimBack"] = clip("CameraAnimBack", 0.5, [
         track("", "position", [(0, CAM_MENU[0]), (0.45, CAM_HIGH[0]), (0.5, CAM_MENU[0])]),
-        track("", "rotation", [(0, CAM_MENU[1]), (0.45, CAM_HIGH[1]), (0.5, CAM_MENU[1])])])
+        track("", "rotation", [(0, CAM_MENU[1]), (0.45, CAM_HIGH[1]), (0.5, CAM_MENU[1])])], reduced=cam_still)
 
     def finish(name, shows_next):
         # The stars are emptied first; the star clips fill them once this is done.
@@ -765,24 +785,29 @@ def clips():
         t += [track(p, "scale", [(0, 0)], "step") for p in STAR_PATHS]
         if shows_next:
             t.append(track("Card/Next", "active", [(0, False), (0.45, True)]))
-        return clip(name, 0.45, t)
+        # No pop: the card is there at once, the rest as before.
+        return clip(name, 0.45, t, reduced=[t[0], still("Card", "scale", 1)] + t[2:])
 
     out["Level_Finish"] = finish("Level_Finish", True)
     out["Level_Finish_Last"] = finish("Level_Finish_Last", False)
     for n in (1, 2, 3):
         starts = [0.5 + 0.2 * i for i in range(n)]
         t = [pop(STAR_PATHS[i], starts[i], 1.3, 0.25) for i in range(n)]
-        t += [track(STAR_PATHS[i], "scale", [(0, 0)], "step") for i in range(n, 3)]
+        rest = [track(STAR_PATHS[i], "scale", [(0, 0)], "step") for i in range(n, 3)]
         ev = [{"t": round(s, 3), "handler": "StarSound"} for s in starts]
-        out["Star_%d" % n] = clip("Star_%d" % n, round(starts[-1] + 0.25, 3), t, ev)
+        # Each star simply appears, at its sound.
+        shown = [track(STAR_PATHS[i], "scale", [(0, 0), (starts[i], 1)], "step") for i in range(n)]
+        out["Star_%d" % n] = clip("Star_%d" % n, round(starts[-1] + 0.25, 3), t + rest, ev, reduced=shown + rest)
     out["Level_Failed"] = clip("Level_Failed", 0.45, [
         track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
-        track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])])
+        track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])],
+        reduced=[track("Dim", "alpha", [(0, 0), (0.25, 0.63)]), still("Card", "position", [0, 40])])
     hl, hr = list(TUTORIAL_HAND[0]), list(TUTORIAL_HAND[1])
     out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
         track("", "position", [(0, hl), (0.8, hr), (1.6, hl)])], loop=True)
     out["Preview_Spin"] = clip("Preview_Spin", 6.0, [
-        track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True)
+        track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True,
+        reduced=[still("", "rotation", [0, 0, 0])])
     return out
 
 
