@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/anim/Animation.h"
 #include "platform/screen/Screen.h"
@@ -42,7 +44,7 @@ struct Watch {
     int tweened = 0;  // frames spent between 0 and 1, or beyond 1
 };
 
-float Follow(UiDriver& d, std::vector<Watch>& w, float seconds) {
+void Follow(UiDriver& d, std::vector<Watch>& w, float seconds) {
     for (Watch& x : w) x.first = x.value();
     for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
         d.Frames(1);
@@ -53,7 +55,6 @@ float Follow(UiDriver& d, std::vector<Watch>& w, float seconds) {
             x.tweened += (v.x > 1e-3f && v.x < 1.0f - 1e-3f) || v.x > 1.0f + 1e-3f;
         }
     }
-    return 0.0f;
 }
 
 // One player's way through the screens; what moved on the way, by name.
