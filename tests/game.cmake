@@ -7,7 +7,8 @@ file(GLOB_RECURSE game_test_srcs CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/ads/*.cpp)
 if(game_test_srcs AND TARGET gt_game)
   add_executable(test_game ${game_test_srcs})
-  target_link_libraries(test_game PRIVATE gt_game GTest::gtest GTest::gtest_main GTest::gmock)
+  # stb: the contrast test reads the sprites' pixels itself.
+  target_link_libraries(test_game PRIVATE gt_game stb GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_game PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(test_game PRIVATE ${GT_WARN})
   target_compile_definitions(test_game PRIVATE GT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}" GT_CONTENT_DIR="${GT_CONTENT_OUT}")

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Singleton.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -38,7 +39,8 @@ Routine Feedback::HideLater(Ref<Feedback> self, int serial) {
 void Feedback::Shake(SceneObject* widget) {
     Feedback* f = Instance();
     RectTransform* rt = widget ? widget->GetComponent<RectTransform>() : nullptr;
-    if (!f || !rt) return;
+    // With less motion wanted the message alone says it.
+    if (!f || !rt || Animation::MotionReduced()) return;
     // One shake at a time per widget, so its resting place is never lost.
     if (f->shaking_.Get() == widget) return;
     f->shaking_ = widget;

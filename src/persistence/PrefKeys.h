@@ -20,6 +20,7 @@ inline std::string PendingSave(const std::string& file) { return "PendingSave " 
 inline constexpr const char* MusicVolume = "MusicVolume";      // float, absent = 1: looping sounds (music)
 inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent = 1: every other sound
 inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
+inline constexpr const char* ReduceMotion = "ReduceMotion";    // int, absent = the platform's wish: 1 less motion, 0 full
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each

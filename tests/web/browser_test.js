@@ -131,6 +131,16 @@ async function shot(page, name) {
     check(menu.active.includes('Main Menu'), 'the main menu is up');
     const coinsBefore = parseInt(menu.labels['Coin Text'], 10);
     const levelBefore = menu.labels['Level Text'];
+    // A screen reader meets a named application and hears what the screen offers.
+    const a11y = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = document.getElementById('screen-now');
+      return { role: c.getAttribute('role'), label: c.getAttribute('aria-label') || '',
+               live: r ? r.getAttribute('aria-live') : null, text: r ? r.textContent : '' };
+    });
+    check(a11y.role === 'application' && a11y.label.includes('Globetrot'), 'the canvas has a role and a name');
+    // On a first launch the tutorial is on top of the menu.
+    check(a11y.live === 'polite' && (a11y.text.includes('Got it') || a11y.text.includes('Play')),
+          `the live region reads the screen on top ("${a11y.text}")`);
     const png = await shot(page, 'web_main_menu.png');
     check((await colours(page, png)) > 20, 'the main menu is drawn (the screenshot is not one colour)');
 

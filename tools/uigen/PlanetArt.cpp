@@ -347,9 +347,10 @@ Raster PlanetArt::Logo() {
     r.Soft(Brush::Move(banner, {0, 10}), Rgba::Hex(0x0B1026, 0.35f), 14.f);
     r.Fill(Brush::Grow(banner, 10.f), Rgba::Hex(0x12306E));
     r.Fill(Brush::Grow(banner, 6.f), Rgba::Hex(0xFFFFFF));
-    r.Fill(banner, Brush::Vertical(Rgba::Hex(0x58B4FF), Rgba::Hex(0x2452D6), 80, 236));
+    // Deep enough a blue for the white title to stand out, sheen included.
+    r.Fill(banner, Brush::Vertical(Rgba::Hex(0x2F7FDB), Rgba::Hex(0x1D3FB0), 80, 236));
     r.Fill(Brush::Clip([](Vec2 p) { return sdf::RoundBox(p, {545, 112}, {315, 26}, 26); }, banner),
-           Rgba::Hex(0xFFFFFF, 0.18f));
+           Rgba::Hex(0xFFFFFF, 0.10f));
     // Dots of the orbit running along the banner.
     for (int i = 0; i < 9; ++i) {
         const float x = 300 + i * 64.f;

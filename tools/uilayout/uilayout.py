@@ -14,13 +14,15 @@ import os
 import sys
 
 # ---- look -----------------------------------------------------------------
+# White labels sit on the button colours, so each is dark enough for at least
+# 3:1 against white (the least for text this large; tests/ui/ContrastTest.cpp).
 INK = "#3D3A5C"          # text on light panels
 WHITE = "#FFFFFF"
-GREEN = "#4CC764"        # go on: Play, Next, Buy
-BLUE = "#3F9CF2"         # navigation: Levels, Replay, Back
-ORANGE = "#FF9F2E"       # shop, prices, home
-PURPLE = "#A06CF0"       # a video to watch for a reward
-RED = "#F2606A"          # closing, failing
+GREEN = "#279343"        # go on: Play, Next, Buy
+BLUE = "#2A86DE"         # navigation: Levels, Replay, Back
+ORANGE = "#D06A00"       # shop, prices, home
+PURPLE = "#9B59E6"       # a video to watch for a reward
+RED = "#E0404D"          # closing, failing
 GOLD = "#FFC93C"         # highlights
 DIM = "#141A33A0"        # behind result panels
 PILL = "#FFFFFFE8"       # light pills over the sky
@@ -33,9 +35,14 @@ BIOMES = [w["name"] for w in WORLDS]
 PRICES = {w["name"]: w["price"] for w in WORLDS[1:]}
 
 # ---- texts ----------------------------------------------------------------
-# Every text the game shows, by key: English (the design's own words) and
-# German. Written to content/strings/<code>.json; a label whose text is an
-# English entry here carries its key, so the game shows the player's language.
+# Every text the game shows lives in content/strings/<code>.json, one file a
+# language, key to text; en.json is the source every translation follows
+# (docs/screens.md, "Texts and languages"). A label whose text is an English
+# entry carries its key, so the game shows the player's language.
+#
+# A new key can still be added to the table below, as (English, German): the
+# next run puts it into en.json and de.json (a key already in the files keeps
+# the files' texts), and the string check then asks for the other languages.
 STRINGS = {
     "title": ("Globetrot", "Globetrot"),
     "menu.play": ("Play", "Spielen"),
@@ -85,16 +92,93 @@ STRINGS = {
     "biome.Egypt": ("Egypt", "Ägypten"),
     "biome.Racing": ("Racing", "Rennen"),
 }
-LANGUAGES = ["en", "de"]
+STRINGS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "strings")
+
+
+def read_texts():
+    """{language: {key: text}} from the files, with the table's new keys added, English first."""
+    texts = {}
+    for name in sorted(os.listdir(STRINGS_DIR)):
+        if name.endswith(".json"):
+            with open(os.path.join(STRINGS_DIR, name), encoding="utf-8") as f:
+                texts[name[:-5]] = json.load(f)
+    texts.setdefault("en", {})
+    texts.setdefault("de", {})
+    for k, (en, de) in STRINGS.items():
+        if k not in texts["en"]:
+            texts["en"][k] = en
+            texts["de"].setdefault(k, de)
+    return dict(sorted(texts.items(), key=lambda kv: (kv[0] != "en", kv[0])))
+
+
+TEXTS = read_texts()
+LANGUAGES = list(TEXTS)
 KEY_OF = {}
-for _k, _v in STRINGS.items():
-    KEY_OF.setdefault(_v[0], _k)
+for _k, _v in sorted(TEXTS["en"].items()):
+    KEY_OF.setdefault(_v, _k)
 
 
 def translations(text):
-    """The text in every language (just the text when it is not in the table)."""
+    """The text in every language that has it (just the text when it is no English entry)."""
     k = KEY_OF.get(text)
-    return list(STRINGS[k]) if k else [text]
+    return [TEXTS[lang][k] for lang in LANGUAGES if k in TEXTS[lang]] if k else [text]
+
+
+# ---- the font ---------------------------------------------------------------
+# Widths come from the UI font itself (the file tools/fonts copies into the
+# build): its character map and advance widths, read here with no library.
+# The game's font size is the height from the font's ascent to its descent.
+FONT_PATHS = ["/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"]
+
+
+def read_font_advances():
+    import struct
+    for p in FONT_PATHS:
+        if os.path.exists(p):
+            break
+    else:
+        sys.stderr.write("uilayout: Comfortaa-Bold.ttf not found (install fonts-comfortaa): 0.6 em a character\n")
+        return None
+    with open(p, "rb") as f:
+        data = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, off, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag.decode("latin-1")] = off
+    hhea = tables["hhea"]
+    ascent, descent = struct.unpack(">hh", data[hhea + 4:hhea + 8])
+    n_metrics = struct.unpack(">H", data[hhea + 34:hhea + 36])[0]
+    hmtx = tables["hmtx"]
+    advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(n_metrics)]
+    cmap = tables["cmap"]
+    glyph_of = {}
+    for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+        platform, encoding, off = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        sub = cmap + off
+        fmt = struct.unpack(">H", data[sub:sub + 2])[0]
+        if platform == 3 and encoding == 1 and fmt == 4:
+            segs = struct.unpack(">H", data[sub + 6:sub + 8])[0] // 2
+            ends = struct.unpack(">%dH" % segs, data[sub + 14:sub + 14 + 2 * segs])
+            at = sub + 16 + 2 * segs
+            starts = struct.unpack(">%dH" % segs, data[at:at + 2 * segs])
+            deltas = struct.unpack(">%dh" % segs, data[at + 2 * segs:at + 4 * segs])
+            ro_at = at + 4 * segs
+            offsets = struct.unpack(">%dH" % segs, data[ro_at:ro_at + 2 * segs])
+            for s_, (a, b, d, ro) in enumerate(zip(starts, ends, deltas, offsets)):
+                for c in range(a, min(b, 0xFFFE) + 1):
+                    if ro == 0:
+                        g = (c + d) & 0xFFFF
+                    else:
+                        ga = ro_at + 2 * s_ + ro + 2 * (c - a)
+                        g = struct.unpack(">H", data[ga:ga + 2])[0]
+                        g = (g + d) & 0xFFFF if g else 0
+                    if g:
+                        glyph_of[c] = g
+    em = float(ascent - descent)
+    return {c: advances[min(g, n_metrics - 1)] / em for c, g in glyph_of.items()}
+
+
+ADVANCES = read_font_advances()
 
 
 # ---- building blocks ------------------------------------------------------
@@ -184,9 +268,11 @@ def shadowed(name, transform, face_color=WHITE, children=(), extra=None, active=
 
 
 def text_width(text, font):
-    # Comfortaa bold runs about 0.6 em a character: close enough to centre a
-    # row of icon and label without measuring the font here.
-    return max(len(line) for line in text.split("\n")) * font * 0.6
+    """The widest line of text at this font size, in canvas units (the font's advances; '?' for the unknown)."""
+    if ADVANCES is None:
+        return max(len(line) for line in text.split("\n")) * font * 0.6
+    unknown = ADVANCES.get(ord("?"), 0.6)
+    return round(max(sum(ADVANCES.get(ord(c), unknown) for c in line) for line in text.split("\n")) * font, 1)
 
 
 def fit_font(text, font, width):
@@ -570,19 +656,24 @@ def slider(name, y):
     return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 150), pivot=(0.5, 1))], [title, track])
 
 
+def switch_row(name, text, y, handler):
+    """A label and an On/Off button that toggles a setting."""
+    return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 120), pivot=(0.5, 1))], [
+        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
+                      label(text, 52, INK, halign=0, width=360)]),
+        button(name, "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+               [bind(path(), handler, None, "GameSettings")], font=52),
+    ])
+
+
 def settings_panel():
     st = "Settings"
-    vib = obj("Vibration Row", [rt((0.5, 1), pos=(0, -590), size=(620, 120), pivot=(0.5, 1))], [
-        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
-                      label("Vibration", 52, INK, halign=0, width=360)]),
-        button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
-               [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
-    ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1160)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
-        vib,
+        switch_row("Vibration", "Vibration", -590, "ToggleVibration"),
+        switch_row("Motion", "Reduce motion", -740, "ToggleReduceMotion"),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
@@ -604,7 +695,8 @@ def scene():
         {"type": "PauseMenu", "pausePanel": path("Paused"), "gameplay": path("Gameplay"),
          "levelPassed": path("Level Passed"), "levelFailed": path("Level Failed")},
         {"type": "GameSettings", "musicSlider": sp + "/Music Row/Slider", "effectsSlider": sp + "/Effects Row/Slider",
-         "vibrationText": sp + "/Vibration Row/Vibration/Label", "soundManager": "Sound Manager"},
+         "vibrationText": sp + "/Vibration Row/Vibration/Label", "motionText": sp + "/Motion Row/Motion/Label",
+         "soundManager": "Sound Manager"},
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
@@ -627,14 +719,22 @@ def track(p, prop, keys, interp="smooth"):
     return t
 
 
-def clip(name, length, tracks, events=(), loop=False):
+def clip(name, length, tracks, events=(), loop=False, reduced=None):
+    """A clip; `reduced` is its tracks for a player who asked for less motion (events and times stay)."""
     c = {"name": name, "length": length}
     if loop:
         c["loop"] = True
     c["tracks"] = tracks
     if events:
         c["events"] = list(events)
+    if reduced is not None:
+        c["reducedMotion"] = {"tracks": reduced}
     return c
+
+
+def still(p, prop, v):
+    # Holds a pose for the whole clip: what a reduced clip keeps of a movement.
+    return track(p, prop, [(0, v)], "step")
 
 
 def pop(p, start, peak=1.15, dur=0.3):
@@ -661,18 +761,24 @@ def clips():
         track(p, "position", [(0, list(a)), (0.45, list(b))]) for p, a, b in MENU_SLIDES])
     out["Back_Menu"] = clip("Back_Menu", 0.45, [
         track(p, "position", [(0, list(b)), (0.45, list(a))]) for p, a, b in MENU_SLIDES])
+    # With less motion the clouds stay where they float and only the picture
+    # fades; the camera stays in its content pose instead of swinging back.
+    clouds_still = [still(p, "position", list(a)) for p, a, _ in CLOUDS]
     out["CloudDisappear"] = clip("CloudDisappear", 0.5, [track("", "alpha", [(0, 1), (0.5, 0)])] + [
-        track(p, "position", [(0, list(a)), (0.5, list(b))]) for p, a, b in CLOUDS])
+        track(p, "position", [(0, list(a)), (0.5, list(b))]) for p, a, b in CLOUDS],
+        reduced=[track("", "alpha", [(0, 1), (0.5, 0)])] + clouds_still)
     out["CloudAppear"] = clip("CloudAppear", 0.4, [track("", "alpha", [(0, 0), (0.4, 1)])] + [
-        track(p, "position", [(0, list(b)), (0.4, list(a))]) for p, a, b in CLOUDS])
+        track(p, "position", [(0, list(b)), (0.4, list(a))]) for p, a, b in CLOUDS],
+        reduced=[track("", "alpha", [(0, 0), (0.4, 1)])] + clouds_still)
+    cam_still = [still("", "position", CAM_MENU[0]), still("", "rotation", CAM_MENU[1])]
     out["CameraAnim"] = clip("CameraAnim", 0.6, [
         track("", "position", [(0, CAM_HIGH[0]), (0.6, CAM_MENU[0])]),
-        track("", "rotation", [(0, CAM_HIGH[1]), (0.6, CAM_MENU[1])])])
+        track("", "rotation", [(0, CAM_HIGH[1]), (0.6, CAM_MENU[1])])], reduced=cam_still)
     # Pulls back while the background fades in, then settles where the menu
     # (and the shop's preview ball) expect it, hidden behind the picture.
     out["CameraAnimBack"] = clip("CameraAnimBack", 0.5, [
         track("", "position", [(0, CAM_MENU[0]), (0.45, CAM_HIGH[0]), (0.5, CAM_MENU[0])]),
-        track("", "rotation", [(0, CAM_MENU[1]), (0.45, CAM_HIGH[1]), (0.5, CAM_MENU[1])])])
+        track("", "rotation", [(0, CAM_MENU[1]), (0.45, CAM_HIGH[1]), (0.5, CAM_MENU[1])])], reduced=cam_still)
 
     def finish(name, shows_next):
         # The stars are emptied first; the star clips fill them once this is done.
@@ -681,24 +787,29 @@ def clips():
         t += [track(p, "scale", [(0, 0)], "step") for p in STAR_PATHS]
         if shows_next:
             t.append(track("Card/Next", "active", [(0, False), (0.45, True)]))
-        return clip(name, 0.45, t)
+        # No pop: the card is there at once, the rest as before.
+        return clip(name, 0.45, t, reduced=[t[0], still("Card", "scale", 1)] + t[2:])
 
     out["Level_Finish"] = finish("Level_Finish", True)
     out["Level_Finish_Last"] = finish("Level_Finish_Last", False)
     for n in (1, 2, 3):
         starts = [0.5 + 0.2 * i for i in range(n)]
         t = [pop(STAR_PATHS[i], starts[i], 1.3, 0.25) for i in range(n)]
-        t += [track(STAR_PATHS[i], "scale", [(0, 0)], "step") for i in range(n, 3)]
+        rest = [track(STAR_PATHS[i], "scale", [(0, 0)], "step") for i in range(n, 3)]
         ev = [{"t": round(s, 3), "handler": "StarSound"} for s in starts]
-        out["Star_%d" % n] = clip("Star_%d" % n, round(starts[-1] + 0.25, 3), t, ev)
+        # Each star simply appears, at its sound.
+        shown = [track(STAR_PATHS[i], "scale", [(0, 0), (starts[i], 1)], "step") for i in range(n)]
+        out["Star_%d" % n] = clip("Star_%d" % n, round(starts[-1] + 0.25, 3), t + rest, ev, reduced=shown + rest)
     out["Level_Failed"] = clip("Level_Failed", 0.45, [
         track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
-        track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])])
+        track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])],
+        reduced=[track("Dim", "alpha", [(0, 0), (0.25, 0.63)]), still("Card", "position", [0, 40])])
     hl, hr = list(TUTORIAL_HAND[0]), list(TUTORIAL_HAND[1])
     out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
         track("", "position", [(0, hl), (0.8, hr), (1.6, hl)])], loop=True)
     out["Preview_Spin"] = clip("Preview_Spin", 6.0, [
-        track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True)
+        track("", "rotation", [(0, [0, 0, 0]), (6.0, [0, 360, 0])], "linear")], loop=True,
+        reduced=[still("", "rotation", [0, 0, 0])])
     return out
 
 
@@ -712,8 +823,8 @@ def write(path_, doc):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     write(os.path.join(root, "scenes", "ui.json"), scene())
-    for i, lang in enumerate(LANGUAGES):
-        write(os.path.join(root, "strings", lang + ".json"), {k: v[i] for k, v in sorted(STRINGS.items())})
+    for lang, table in TEXTS.items():
+        write(os.path.join(root, "strings", lang + ".json"), dict(sorted(table.items())))
     for name, c in sorted(clips().items()):
         write(os.path.join(root, "animations", "ui", name + ".json"), c)
     write(os.path.join(root, "materials", "ball_preview.json"),

@@ -30,7 +30,8 @@ void Animation::BuildStates() {
             Log::Warning("animation on '" + Owner().Name() + "': clip '" + c->name + "' is listed twice");
             continue;
         }
-        states_.emplace_back().clip = c;
+        State& s = states_.emplace_back();
+        s.clip = s.listed = c;
     }
 }
 
@@ -38,6 +39,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
     BuildStates();
     if (!clip) return;
     if (State* s = Find(clip->name)) {
+        s->listed = clip;
         s->clip = std::move(clip);
         s->targets = {};
         s->playing = false;
@@ -45,7 +47,9 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> clip) {
         return;
     }
     clips.push_back(clip);
-    states_.emplace_back().clip = std::move(clip);
+    State& s = states_.emplace_back();
+    s.listed = clip;
+    s.clip = std::move(clip);
 }
 
 Animation::State* Animation::Find(const std::string& clip) {
@@ -88,6 +92,11 @@ void Animation::Play(const std::string& clip) {
             other.playing = false;  // it holds where it got to
             ++other.serial;
         }
+    const std::shared_ptr<AnimationClip>& form = reduceMotion_ && s->listed->reduced ? s->listed->reduced : s->listed;
+    if (s->clip != form) {
+        s->clip = form;
+        s->targets = {};
+    }
     s->playing = true;
     s->time = 0;
     s->nextEvent = 0;

@@ -30,6 +30,11 @@ public:
     // Seconds into the clip (-1 for an unknown clip).
     float ClipTime(const std::string& clip) const;
 
+    // For players who asked for less motion: clips with a reduced form play
+    // it from their next start on (the clip's name stays the same).
+    static void ReduceMotion(bool on) { reduceMotion_ = on; }
+    static bool MotionReduced() { return reduceMotion_; }
+
     // A clip made at run time (tests, tools) joins the content's.
     void AddClip(std::shared_ptr<AnimationClip> clip);
     const std::string& DefaultClip() const { return defaultClip; }
@@ -37,7 +42,8 @@ public:
 
 private:
     struct State {
-        std::shared_ptr<AnimationClip> clip;
+        std::shared_ptr<AnimationClip> clip;  // as playing: the listed one or its reduced form
+        std::shared_ptr<AnimationClip> listed;
         int layer = 0;
         float time = 0;
         bool playing = false;
@@ -66,4 +72,5 @@ private:
     std::vector<State> states_;
     std::vector<size_t> order_;  // kept between frames: a frame allocates nothing
     bool built_ = false;
+    static inline bool reduceMotion_ = false;
 };

@@ -120,7 +120,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& doc, const std::
     auto clip = std::make_shared<AnimationClip>();
     clip->name = fallbackName;
     if (!doc.is_object()) return r.Fail("", "expected a JSON object"), nullptr;
-    static const char* known[] = {"name", "length", "loop", "tracks", "events"};
+    static const char* known[] = {"name", "length", "loop", "tracks", "events", "reducedMotion"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known))
@@ -233,6 +233,26 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const json& doc, const std::
     }
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+
+    // The clip as played for a player who asked for less motion: its own
+    // tracks, and the full clip's length, looping and events unless it says.
+    if (doc.contains("reducedMotion")) {
+        const json& rj = doc["reducedMotion"];
+        if (!rj.is_object()) return r.Fail("reducedMotion", "expected an object with \"tracks\""), nullptr;
+        json full = doc;
+        full.erase("reducedMotion");
+        for (auto it = rj.begin(); it != rj.end(); ++it) {
+            if (it.key() == "reducedMotion" || it.key() == "name")
+                return r.Fail("reducedMotion", "unknown entry \"" + it.key() + "\""), nullptr;
+            full[it.key()] = it.value();
+        }
+        std::string why;
+        clip->reduced = Parse(full, clip->name, &why);
+        if (!clip->reduced) {
+            if (error) *error = why + " (in its \"reducedMotion\")";
+            return nullptr;
+        }
+    }
     return clip;
 }
 

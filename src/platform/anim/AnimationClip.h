@@ -41,6 +41,9 @@ public:
     bool loop = false;
     std::vector<Track> tracks;
     std::vector<ClipEvent> events;  // by time
+    // Played instead while motion is reduced (Animation::ReduceMotion), when
+    // the clip has one: the same clip with its decorative movement left out.
+    std::shared_ptr<AnimationClip> reduced;
 
     // Limits on what a file may ask for.
     static constexpr size_t kMaxFileBytes = 1 << 20;

@@ -119,6 +119,7 @@ bool App::Start(std::string* error) {
         if (!backend_) return false;
     }
 
+    Screen::PrefersReducedMotion(options_.reduceMotion || backend_->PrefersReducedMotion());
     Random::Seed(options_.seed);
     Time::Reset();
     Input::Reset();

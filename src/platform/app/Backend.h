@@ -19,6 +19,8 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual int DrawCalls() const { return 0; }
+    // The platform's own wish for less motion (none where it has no such setting).
+    virtual bool PrefersReducedMotion() const { return false; }
 };
 
 class HeadlessBackend final : public Backend {

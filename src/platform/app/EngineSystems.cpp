@@ -1,5 +1,7 @@
 #include "platform/app/EngineSystems.h"
 
+#include <algorithm>
+
 #include "platform/ads/AdService.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationProperties.h"
@@ -14,6 +16,8 @@
 #include "platform/render/SceneRendering.h"
 #include "platform/screen/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
@@ -98,6 +102,66 @@ void FillUiDump(Scene& scene, nlohmann::json& dump) {
     dump["buttons"] = buttons;
     const AdService& ads = AdService::Get();
     dump["ads"] = {{"overlay", ads.Covering()}, {"banner", ads.BannerShown()}};
+}
+
+ScreenSummary SummarizeScreen(Scene& scene) {
+    // The screens are the children of a root canvas, in draw order. The one on
+    // top is the last with a button to press; shown after it, a screen with
+    // texts but no button (a message) is read first.
+    struct Shown {
+        SceneObject* screen = nullptr;
+        std::vector<std::string> texts, buttons;
+    };
+    std::vector<Shown> shown;
+    UiSystem& ui = scene.System<UiSystem>();
+    for (const UiSystem::Element& e : ui.Elements()) {
+        SceneObject* screen = nullptr;
+        for (Transform* t = &e.object->GetTransform(); t && t->Parent(); t = t->Parent())
+            if (t->Parent()->Owner()->GetComponent<Canvas>() && !t->Parent()->Parent()) screen = t->Owner();
+        if (!screen || e.clip.Empty()) continue;
+        if (shown.empty() || shown.back().screen != screen) shown.push_back({screen, {}, {}});
+        Shown& s = shown.back();
+        if (const Button* b = e.object->GetComponent<Button>()) {
+            if (b->Interactable() && b->IsActive()) {
+                const std::string label = b->Label();
+                s.buttons.push_back(label.empty() ? e.object->Name() : label);
+            }
+            continue;
+        }
+        const TextLabel* l = e.object->GetComponent<TextLabel>();
+        if (!l || l->Text().empty()) continue;
+        bool inButton = false;
+        for (Transform* t = e.object->GetTransform().Parent(); t && !inButton; t = t->Parent())
+            inButton = t->Owner()->GetComponent<Button>() != nullptr;
+        if (!inButton) s.texts.push_back(l->Text());
+    }
+    size_t top = shown.size();
+    for (size_t i = shown.size(); i-- > 0;)
+        if (!shown[i].buttons.empty()) {
+            top = i;
+            break;
+        }
+    ScreenSummary out;
+    auto sentence = [&](std::string s) {
+        std::replace(s.begin(), s.end(), '\n', ' ');
+        if (!out.text.empty()) out.text += ". ";
+        out.text += s;
+    };
+    for (size_t i = top == shown.size() ? 0 : top + 1; i < shown.size(); ++i)
+        for (const std::string& t : shown[i].texts) sentence(t);
+    if (top == shown.size()) {
+        out.key = out.text;
+        return out;
+    }
+    const std::string message = out.text;
+    const Shown& s = shown[top];
+    for (const std::string& t : s.texts) sentence(t);
+    std::string buttons;
+    for (const std::string& b : s.buttons) buttons += (buttons.empty() ? "" : ", ") + b;
+    std::replace(buttons.begin(), buttons.end(), '\n', ' ');
+    out.key = s.screen->Name() + "|" + buttons + "|" + message;
+    out.text += (out.text.empty() ? "" : ". ") + buttons + ".";
+    return out;
 }
 
 std::optional<glm::vec2> FindButton(Scene& scene, const std::string& text) {

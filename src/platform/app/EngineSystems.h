@@ -25,5 +25,13 @@ void DispatchOverlayPointer();
 void StepPhysics(Scene& scene);
 // Active screens, labels and buttons for the state dump.
 void FillUiDump(Scene& scene, nlohmann::json& dump);
+// What a screen reader should be told about the screen on top: `text` reads
+// its texts (the first is its title) and then its buttons; `key` changes only
+// when the screen or its buttons do, so a counting label does not repeat it.
+struct ScreenSummary {
+    std::string key;
+    std::string text;
+};
+ScreenSummary SummarizeScreen(Scene& scene);
 // FindButton: platform/app/Lookups.h.
 }  // namespace EngineSystems

@@ -26,7 +26,8 @@ const char* Options::Usage() {
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
            "  --fullscreen         start in fullscreen (F11 switches)\n"
-           "  --lang CODE          language of the texts, for example en or de (default: the system's)\n"
+           "  --lang CODE          language of the texts: en, de, fr, es, pl or ru (default: the system's)\n"
+           "  --reduce-motion      as if the system asked for less motion (the Settings' choice wins)\n"
            "  --version, -v        print the version\n"
            "  --help, -h           print this help\n";
 }
@@ -75,6 +76,8 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
             o.version = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--reduce-motion") {
+            o.reduceMotion = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
                    a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang" ||

@@ -24,6 +24,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool fullscreen = false;
+    bool reduceMotion = false;  // as if the platform asked for less motion
     std::string lang;      // a language of the string table; empty: the system's
     std::string iconPath;  // the window's icon, set by the app from the content
 

@@ -227,7 +227,11 @@ void ResourceLoaders::Register(const std::string& contentDir, bool headless) {
     AnimationClip::SetContentRoot(contentDir);
     AnimationClip::RegisterLoader();
     Assets::RegisterLoader<Font>([](const std::string& path, std::string* err) {
-        return Font::Load(Paths::JoinPath(g_content, path), err);
+        // The characters of the string tables beyond the font's usual blocks,
+        // listed by the build (tools/fonts) beside the font.
+        std::vector<uint32_t> extra;
+        if (auto list = File::ReadText(Paths::JoinPath(g_content, "fonts/glyphs.txt"))) extra = Font::ParseCodepoints(*list);
+        return Font::Load(Paths::JoinPath(g_content, path), err, 64.0f, extra);
     });
     LoadStrings(contentDir, "en");
 }

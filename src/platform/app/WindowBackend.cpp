@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/app/Backend.h"
+#include "platform/app/MotionPreference.h"
 #include "platform/app/Options.h"
 #include "platform/app/SceneRenderer.h"
 #include "platform/core/Log.h"
@@ -44,6 +45,8 @@ public:
         else Log::Warning(std::string("no game controller support: ") + SDL_GetError());
         return true;
     }
+
+    bool PrefersReducedMotion() const override { return MotionPreference::DesktopPrefersReducedMotion(); }
 
     ~WindowBackend() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);

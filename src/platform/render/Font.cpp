@@ -10,29 +10,75 @@
 #include "platform/render/Texture.h"
 
 namespace {
-constexpr int kAtlas = 1024;
+constexpr int kAtlasWidth = 1024;
+// Tall enough for every block below at the default bake size; the atlas is
+// cut to the rows the glyphs use, and stays within what WebGL 2 guarantees.
+constexpr int kAtlasMaxHeight = 2048;
 constexpr int kAscii = 126 - 32 + 1;
 }  // namespace
 
-int Font::Slot(uint32_t cp) {
-    if (cp >= kFirstAscii && cp <= kLastAscii) return static_cast<int>(cp - kFirstAscii);
-    if (cp >= kFirstLatin && cp <= kLastLatin) return static_cast<int>(kAscii + cp - kFirstLatin);
-    return -1;
+const std::vector<std::pair<uint32_t, uint32_t>>& Font::Blocks() {
+    static const std::vector<std::pair<uint32_t, uint32_t>> blocks = {
+        {0x20, 0x7E},      // Basic Latin
+        {0xA0, 0xFF},      // Latin-1
+        {0x100, 0x17F},    // Latin Extended-A
+        {0x370, 0x3FF},    // Greek
+        {0x400, 0x4FF},    // Cyrillic
+        {0x2010, 0x2027},  // dashes, quotation marks, ellipsis
+        {0x20AC, 0x20AC},  // euro sign
+    };
+    return blocks;
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path, std::string* err, float bakeSize) {
+std::vector<uint32_t> Font::ParseCodepoints(std::string_view text) {
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find('\n', i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(i, end - i);
+        i = end + 1;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        uint32_t cp = 0;
+        int digits = 0;
+        for (char c : line) {
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0) {
+                if (c == ' ' || c == '\t' || c == '\r') continue;
+                digits = 0;  // not a code point: the line is skipped
+                break;
+            }
+            if (++digits > 6) break;
+            cp = cp * 16 + static_cast<uint32_t>(v);
+        }
+        if (digits > 0 && digits <= 6 && cp <= 0x10FFFF) out.push_back(cp);
+    }
+    return out;
+}
+
+int Font::Slot(uint32_t cp) const {
+    // ASCII is always baked and comes first.
+    if (cp >= kFirstAscii && cp <= kLastAscii) return static_cast<int>(cp - kFirstAscii);
+    auto it = std::lower_bound(codes_.begin() + kAscii, codes_.end(), cp);
+    return it != codes_.end() && *it == cp ? static_cast<int>(it - codes_.begin()) : -1;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::string* err, float bakeSize,
+                                 const std::vector<uint32_t>& extra) {
     std::string why;
     auto bytes = File::ReadBytes(path, &why, 32u * 1024u * 1024u);
     if (!bytes) {
         if (err) *err = "font '" + path + "': " + why;
         return nullptr;
     }
-    auto f = LoadFromMemory(std::move(*bytes), &why, bakeSize);
+    auto f = LoadFromMemory(std::move(*bytes), &why, bakeSize, extra);
     if (!f && err) *err = "font '" + path + "': " + why;
     return f;
 }
 
-std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string* err, float bakeSize) {
+std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string* err, float bakeSize,
+                                           const std::vector<uint32_t>& extra) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
         if (err) *err = why;
         return nullptr;
@@ -56,32 +102,43 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
     font->descent_ = descent * scale;
     font->lineHeight_ = (ascent - descent + gap) * scale;
 
-    std::vector<uint8_t> alpha(static_cast<size_t>(kAtlas) * kAtlas, 0);
-    std::vector<stbtt_packedchar> packed(kAscii + (kLastLatin - kFirstLatin + 1));
+    // ASCII first (whatever the font lacks there still gets its slot), then
+    // every other wanted code point the font really has, ascending.
+    std::vector<int> codes;
+    for (uint32_t cp = kFirstAscii; cp <= kLastAscii; ++cp) codes.push_back(static_cast<int>(cp));
+    std::vector<uint32_t> more = extra;
+    for (const auto& [first, last] : Blocks())
+        for (uint32_t cp = first; cp <= last; ++cp) more.push_back(cp);
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+    for (uint32_t cp : more)
+        if ((cp < kFirstAscii || cp > kLastAscii) && cp <= 0x10FFFF && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0)
+            codes.push_back(static_cast<int>(cp));
+
+    std::vector<uint8_t> alpha(static_cast<size_t>(kAtlasWidth) * kAtlasMaxHeight, 0);
+    std::vector<stbtt_packedchar> packed(codes.size());
     stbtt_pack_context pc;
     // Wide padding so mip levels don't bleed neighbours into each other.
-    if (!stbtt_PackBegin(&pc, alpha.data(), kAtlas, kAtlas, 0, 4, nullptr)) return fail("could not start packing");
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = bakeSize;
-    ranges[0].first_unicode_codepoint_in_range = kFirstAscii;
-    ranges[0].num_chars = kAscii;
-    ranges[0].chardata_for_range = packed.data();
-    ranges[1].font_size = bakeSize;
-    ranges[1].first_unicode_codepoint_in_range = kFirstLatin;
-    ranges[1].num_chars = kLastLatin - kFirstLatin + 1;
-    ranges[1].chardata_for_range = packed.data() + kAscii;
-    const int ok = stbtt_PackFontRanges(&pc, d, 0, ranges, 2);
+    if (!stbtt_PackBegin(&pc, alpha.data(), kAtlasWidth, kAtlasMaxHeight, 0, 4, nullptr))
+        return fail("could not start packing");
+    stbtt_pack_range range = {};
+    range.font_size = bakeSize;
+    range.array_of_unicode_codepoints = codes.data();
+    range.num_chars = static_cast<int>(codes.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&pc, d, 0, &range, 1);
     stbtt_PackEnd(&pc);
     if (!ok) return fail("the glyphs did not fit the atlas");
+    font->codes_.assign(codes.begin(), codes.end());
 
-    // The glyphs fill the top of the square: the atlas keeps only those rows
+    // The glyphs fill the top of the sheet: the atlas keeps only those rows
     // and a margin of empty ones, a multiple of 64 tall so that the mip levels
     // text is ever drawn from (down to 1/64) average the same texels as in
-    // the square, and clamping at the cut never reaches a glyph.
+    // the full sheet, and clamping at the cut never reaches a glyph.
     int used = 0;
     for (const stbtt_packedchar& p : packed) used = std::max<int>(used, p.y1);
-    const int height = std::min(kAtlas, (used + 64 + 63) / 64 * 64);
-    alpha.resize(static_cast<size_t>(kAtlas) * height);
+    const int height = std::min(kAtlasMaxHeight, (used + 64 + 63) / 64 * 64);
+    alpha.resize(static_cast<size_t>(kAtlasWidth) * height);
     alpha.shrink_to_fit();
 
     font->glyphs_.resize(packed.size());
@@ -92,8 +149,8 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
         g.x1 = p.xoff2;
         g.y0 = -p.yoff2;  // stb measures y downwards
         g.y1 = -p.yoff;
-        g.u0 = p.x0 / float(kAtlas);
-        g.u1 = p.x1 / float(kAtlas);
+        g.u0 = p.x0 / float(kAtlasWidth);
+        g.u1 = p.x1 / float(kAtlasWidth);
         g.v0 = 1.0f - p.y1 / float(height);
         g.v1 = 1.0f - p.y0 / float(height);
         g.advance = p.xadvance;
@@ -110,7 +167,7 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> ttf, std::string
     // stays on the CPU, to make the pixels again if the context is rebuilt.
     auto coverage = std::make_shared<const std::vector<uint8_t>>(std::move(alpha));
     font->atlas_ = Texture::Generated(
-        kAtlas, height,
+        kAtlasWidth, height,
         [coverage] {
             std::vector<uint8_t> la(coverage->size() * 2);
             for (size_t i = 0; i < coverage->size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <GLES3/gl3.h>
@@ -293,6 +294,7 @@ void Renderer::SubmitText3D(std::string_view text, const Font& font, const glm::
         for (size_t i = 0; i < line.size();) {
             uint32_t cp = Font::NextCodepoint(line, i);
             if (prev) x += font.Kerning(prev, cp) * scale;
+            if (!font.Has(cp)) CountReplacement(cp);
             const Font::Glyph& g = font.Find(cp);
             if (g.x1 > g.x0)
                 BillboardQuad(text3d_, position, {x + g.x0 * scale, baseline + g.y0 * scale},
@@ -397,6 +399,7 @@ void Renderer::SubmitUIText(const glm::vec4& rect, std::string_view text, const 
         for (size_t i = 0; i < line.size();) {
             uint32_t cp = Font::NextCodepoint(line, i);
             if (prev) x += font.Kerning(prev, cp) * scale;
+            if (!font.Has(cp)) CountReplacement(cp);
             const Font::Glyph& g = font.Find(cp);
             UiQuad(atlas, {x + g.x0 * scale, y + g.y0 * scale}, {x + g.x1 * scale, y + g.y1 * scale}, {g.u0, g.v0},
                    {g.u1, g.v1}, c);
@@ -407,6 +410,15 @@ void Renderer::SubmitUIText(const glm::vec4& rect, std::string_view text, const 
         start = nl + 1;
         baseline -= lineH;
     }
+}
+
+void Renderer::CountReplacement(uint32_t cp) {
+    ++stats_.replacedGlyphs;
+    if (std::find(replacedLogged_.begin(), replacedLogged_.end(), cp) != replacedLogged_.end()) return;
+    replacedLogged_.push_back(cp);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+    Log::Warning(std::string("the font has no glyph for ") + hex + ": drawn as '?'");
 }
 
 void Renderer::Upload(unsigned buffer, const void* data, size_t bytes, size_t* capacity) {

@@ -51,6 +51,7 @@ struct RenderStats {
     int instancedBatches = 0; // draws that carried more than one instance
     int culled = 0;           // mesh items wholly outside the view, not drawn
     int occluded = 0;         // opaque mesh items wholly behind an occluder, not drawn
+    int replacedGlyphs = 0;   // characters of text the font could not draw, shown as '?'
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -165,6 +166,8 @@ private:
                        glm::vec4 uv, const glm::vec4& color);
     void UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const uint8_t color[4]);
     void Upload(unsigned buffer, const void* data, size_t bytes, size_t* capacity);
+    // Counted in the frame's stats, and logged the first time a code point is met.
+    void CountReplacement(uint32_t codepoint);
 
     bool ready_ = false;
     bool letterbox_ = false;
@@ -187,6 +190,7 @@ private:
     std::vector<UiVertex> ui_;
     std::vector<Batch> uiBatches_;
     RenderStats stats_;
+    std::vector<uint32_t> replacedLogged_;
 
     std::unique_ptr<ShaderProgram> lit_, unlit_, sky_, billboard_, uiProgram_;
     std::shared_ptr<Texture> white_;

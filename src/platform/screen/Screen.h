@@ -27,6 +27,11 @@ public:
     static void Set(int width, int height, ScreenRect safeArea);
     static void SetWhole(int width, int height) { Set(width, height, {0, 0, float(width), float(height)}); }
 
+    // The device asks for less motion (the browser's prefers-reduced-motion,
+    // the desktop's animation setting, or --reduce-motion); set at start.
+    static bool PrefersReducedMotion() { return reducedMotion_; }
+    static void PrefersReducedMotion(bool on) { reducedMotion_ = on; }
+
     static const std::vector<DeviceProfile>& Devices();
     // A profile by name; "NAME-landscape" turns a landscape-capable one.
     static const DeviceProfile* FindDevice(const std::string& name, bool* landscape);
@@ -37,4 +42,5 @@ private:
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline ScreenRect safeArea_{0, 0, 540, 960};
+    static inline bool reducedMotion_ = false;
 };

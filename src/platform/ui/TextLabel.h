@@ -13,7 +13,12 @@ public:
     static void Describe(TypeInfo<TextLabel>& t);
 
     const std::string& Text() const { return text; }
-    void Text(const std::string& s) { text = s; }
+    // Text set by code is the code's: a key the label carried no longer
+    // applies (a label first shown later would otherwise show the key's text).
+    void Text(const std::string& s) {
+        text = s;
+        textKey.clear();
+    }
     float FontSize() const { return fontSize; }
     void FontSize(float s) { fontSize = s; }
     const glm::vec4& Color() const { return color; }

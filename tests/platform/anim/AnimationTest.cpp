@@ -127,6 +127,71 @@ TEST_F(Playing, EventsFireOnceEachIncludingBothEnds) {
     EXPECT_EQ(Seen().size(), 6u);
 }
 
+TEST_F(Playing, ReducedMotionPlaysTheReducedFormFromTheNextStartAndKeepsTheEvents) {
+    // A pop that overshoots, and its reduced form that only appears; one event at 0.5 s.
+    Anim()->AddClip(ClipOf({{"name", "Pop"},
+                            {"length", 1},
+                            {"tracks", {ScaleTrack(0, 2, 1)}},
+                            {"events", {{{"t", 0.5}, {"handler", "Mark"}, {"arg", "half"}}}},
+                            {"reducedMotion", {{"tracks", {{{"property", "scale"}, {"keys", {{{"t", 0}, {"v", 1}}}}}}}}}}));
+    struct Restore {
+        ~Restore() { Animation::ReduceMotion(false); }
+    } restore;
+    Anim()->Play("Pop");
+    Run(0.25);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 0.5f);
+    // Switched on mid-clip: the playing one goes on as it started.
+    Animation::ReduceMotion(true);
+    Run(0.25);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 1.0f);
+    Run(0.75);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 2.0f);
+    ASSERT_EQ(Seen(), std::vector<std::string>{"half"});
+    // Started again: the reduced form, under the clip's own name, with the full clip's event and time.
+    Anim()->Play("Pop");
+    EXPECT_FLOAT_EQ(ScaleX(scene), 1.0f);
+    EXPECT_TRUE(Anim()->IsPlaying("Pop"));
+    Run(0.375);
+    EXPECT_EQ(Seen().size(), 1u);
+    Run(0.25);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 1.0f);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"half", "half"}));
+    Run(1.0);
+    EXPECT_FALSE(Anim()->IsPlaying("Pop"));
+    // A clip without a reduced form plays as it is.
+    Anim()->AddClip(ClipOf({{"name", "Grow"}, {"length", 1}, {"tracks", {ScaleTrack(1, 3, 1)}}}));
+    Anim()->Play("Grow");
+    Run(0.5);
+    EXPECT_FLOAT_EQ(ScaleX(scene), 2.0f);
+}
+
+TEST(Clip, AReducedFormIsCheckedAsAClipOfItsOwn) {
+    struct Case {
+        const char* why;
+        json reduced;
+    };
+    const json base = {{"name", "C"}, {"length", 1}, {"tracks", json::array()}};
+    for (const Case& c : {Case{"not an object", json::array()}, Case{"a name of its own", {{"name", "D"}}},
+                          Case{"nested", {{"reducedMotion", json::object()}}},
+                          Case{"a key out of its length", {{"tracks", {ScaleTrack(0, 1, 2)}}}},
+                          Case{"an unknown entry", {{"speed", 2}}}}) {
+        json doc = base;
+        doc["reducedMotion"] = c.reduced;
+        std::string err;
+        EXPECT_FALSE(AnimationClip::Parse(doc, "C", &err)) << c.why;
+        EXPECT_NE(err.find("reducedMotion"), std::string::npos) << c.why << ": " << err;
+    }
+    json ok = base;
+    ok["reducedMotion"] = {{"length", 0.5}};
+    std::string err;
+    auto clip = AnimationClip::Parse(ok, "C", &err);
+    ASSERT_TRUE(clip) << err;
+    ASSERT_TRUE(clip->reduced);
+    EXPECT_FLOAT_EQ(clip->reduced->length, 0.5f);
+    EXPECT_EQ(clip->reduced->name, "C");
+    EXPECT_FALSE(clip->reduced->reduced);
+}
+
 TEST_F(Playing, HandlerRestartingItsClipDoesNotFireTwice) {
     Anim()->AddClip(ClipOf({{"name", "Again"},
                             {"length", 1},

@@ -16,6 +16,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/SceneRenderer.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/input/Input.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Renderer.h"
@@ -55,6 +56,17 @@ EM_JS(int, gt_web_layout, (int* size, float* safe), {
 });
 
 EM_JS(void, gt_web_started, (), { Module.gtWeb.started(); });
+// Tells a screen reader what the screen shows: the page's off-screen live region.
+EM_JS(void, gt_web_announce, (const char* text, const char* lang), {
+    const r = document.getElementById('screen-now');
+    if (!r) return;
+    r.lang = UTF8ToString(lang);
+    r.textContent = UTF8ToString(text);
+});
+// The browser's (so the system's) wish for less motion.
+EM_JS(int, gt_web_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 EM_JS(void, gt_web_ended, (), { Module.gtWeb.ended(); });
 
 // The page (and its browser test) may ask what the screen shows: the names of
@@ -150,10 +162,19 @@ public:
     void Render(Scene& scene) override {
         scene_ = &scene;
         sceneRenderer_->Draw(scene, width_, height_);
+        // A few times a second is soon enough for a screen reader.
+        if (++announceFrame_ % 10 == 0) {
+            const EngineSystems::ScreenSummary s = EngineSystems::SummarizeScreen(scene);
+            if (s.key != announced_) {
+                announced_ = s.key;
+                gt_web_announce(s.text.c_str(), Strings::Language().c_str());
+            }
+        }
     }
     bool Screenshot(const std::string& path, std::string* error) override { return renderer_->Screenshot(path, error); }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
+    bool PrefersReducedMotion() const override { return gt_web_reduced_motion() != 0; }
     int DrawCalls() const override { return sceneRenderer_ ? sceneRenderer_->DrawCalls() : 0; }
 
 private:
@@ -209,6 +230,8 @@ private:
     ScreenRect safe_{0, 0, 1, 1};
     int generation_ = -1;
     Scene* scene_ = nullptr;  // the one scene, from the frame loop's first render on
+    unsigned announceFrame_ = 0;
+    std::string announced_;  // the key of the screen last told to the live region
     int frames_ = 0;
     bool started_ = false;
 };
