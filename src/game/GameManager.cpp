@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "common/Singleton.h"
 #include "common/Worlds.h"
+#include "game/RunRecorder.h"
 #include "gameplay/CharacterActions.h"
 #include "gameplay/MeteorSpawner.h"
 #include "gameplay/PlanetLoader.h"
@@ -60,6 +61,8 @@ void GameManager::LoadSkin() {
 }
 
 void GameManager::StartGame() {
+    // Every run is recorded from here, and its random numbers start from its own seed.
+    Random::Seed(RunRecorder::BeginRun(currentBiome, currentLevel));
     if (PC) {
         PC->Distance(0);
         PC->Coin(0);
@@ -85,9 +88,15 @@ Routine GameManager::StartDelay(Ref<GameManager> self) {
     }
 }
 
-Routine GameManager::FinishGame(float distance) { return LostRun(Ref<GameManager>(this), distance); }
+Routine GameManager::FinishGame(float distance) {
+    RunRecorder::EndRun(false, 0, distance, PC ? PC->Coin() : 0);
+    return LostRun(Ref<GameManager>(this), distance);
+}
 
-Routine GameManager::FinishGame(float distance, int coins) { return WonRun(Ref<GameManager>(this), distance, coins); }
+Routine GameManager::FinishGame(float distance, int coins) {
+    RunRecorder::EndRun(true, CalculateStar(distance, 1), distance, coins);
+    return WonRun(Ref<GameManager>(this), distance, coins);
+}
 
 Routine GameManager::LostRun(Ref<GameManager> self, float distance) {
     co_await WaitSeconds{0.5f};
