@@ -33,6 +33,7 @@
 #include "ui/GameSettings.h"
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"
+#include "ui/PassedRecords.h"
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<PauseMenu>("PauseMenu");
     TypeRegistry::Register<GameSettings>("GameSettings");
     TypeRegistry::Register<LevelRecords>("LevelRecords");
+    TypeRegistry::Register<PassedRecords>("PassedRecords");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
 }

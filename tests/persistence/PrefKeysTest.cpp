@@ -43,6 +43,8 @@ const std::vector<KeyCase>& SettingsKeys() {
         {"MusicVolume", PrefKeys::MusicVolume, Type::Float}, {"EffectsVolume", PrefKeys::EffectsVolume, Type::Float},
         {"Vibration", PrefKeys::Vibration, Type::Int},       {"SoundMuted", PrefKeys::SoundMuted, Type::Int},
         {"BestStarsPrefix", PrefKeys::BestStarsPrefix, Type::String},
+        {"BestDistancePrefix", PrefKeys::BestDistancePrefix, Type::String},
+        {"MostCoinsPrefix", PrefKeys::MostCoinsPrefix, Type::String},
     };
     return v;
 }

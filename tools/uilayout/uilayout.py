@@ -49,6 +49,9 @@ STRINGS = {
     "passed.title": ("Level Complete!", "Geschafft!"),
     "passed.double": ("Double Coins", "Doppelte Münzen"),
     "passed.best": ("New best!", "Neuer Rekord!"),
+    "records.distance": ("Best: {0} M", "Bestwert: {0} M"),
+    "records.coins": ("Most coins: {0}", "Meiste Münzen: {0}"),
+    "records.metres": ("{0} M", "{0} M"),
     "result.menu": ("Menu", "Menü"),
     "result.replay": ("Replay", "Nochmal"),
     "result.next": ("Next", "Weiter"),
@@ -370,9 +373,15 @@ def level_menu():
         record = obj("Record", [rt((0.5, 0), pos=(0, 40), size=(180, 56))], [
             obj("Star %d" % (k + 1), [rt(pos=(-58 + 58 * k, 0), size=(54, 54)), image("star_empty", fit=True)], [
                 obj("Gold", [stretch(), image("star", fit=True)], active=False)]) for k in range(3)])
+        # Its fewest metres and most coins, over its number; shown once it is won.
+        best = obj("Best", [rt((0.5, 1), pos=(0, -46), size=(176, 34))], [
+            obj("Distance", [rt((0, 0), (0.55, 1), size=(0, 0)), label("", 26, WHITE, halign=0)]),
+            obj("Coin Icon", [rt((0.55, 0.5), pos=(13, 0), size=(26, 26)), image("coin", fit=True)]),
+            obj("Coins", [rt((0.55, 0), (1, 1), pos=(15, 0), size=(-30, 0)), label("", 26, WHITE, halign=0)]),
+        ], active=False)
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
                                                                  size=(230, 230)),
-                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record]))
+                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record, best]))
     grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
                    title_pill("Choose a Level", 600)])
@@ -423,6 +432,8 @@ def level_passed():
                           label("0", 90, INK, halign=0)]),
         ]),
         obj("Distance Passed", [rt((0.5, 1), pos=(0, -650), size=(600, 70)), label("0.0 M", 52, "#7A7799")]),
+        obj("Records", [rt((0.5, 1), pos=(0, -700), size=(820, 30)), label("", 28, "#7A7799"),
+                        {"type": "PassedRecords"}]),
         button("Double Coins", "Double Coins", PURPLE, rt((0.5, 1), pos=(0, -790), size=(640, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Double Coin", "AdsManager")], icon="video", font=54,
                icon_size=86),
