@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "common/Singleton.h"
 #include "common/Worlds.h"
+#include "game/Ghost.h"
 #include "game/RunRecorder.h"
 #include "gameplay/CharacterActions.h"
 #include "gameplay/MeteorSpawner.h"
@@ -69,6 +70,7 @@ void GameManager::StartGame() {
     }
     playedLevel = currentLevel;
     if (planetLoader) planetLoader->LoadPlanet();
+    Ghost::RunBegins(currentBiome, currentLevel);
     StartRoutine(StartDelay(Ref<GameManager>(this)));
 }
 

@@ -5,6 +5,7 @@
 #include "game/Autopilot.h"
 #include "common/Worlds.h"
 #include "game/GameManager.h"
+#include "game/Ghost.h"
 #include "game/RunRecorder.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
@@ -34,6 +35,7 @@
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"
 #include "ui/PassedRecords.h"
+#include "ui/GhostSetting.h"
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
@@ -78,6 +80,8 @@ void RegisterGameComponents() {
     TypeRegistry::Register<GameSettings>("GameSettings");
     TypeRegistry::Register<LevelRecords>("LevelRecords");
     TypeRegistry::Register<PassedRecords>("PassedRecords");
+    TypeRegistry::Register<GhostSetting>("GhostSetting");
+    TypeRegistry::Register<Ghost>("Ghost");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
 }
@@ -132,6 +136,10 @@ void FillDump(nlohmann::json& d) {
         d["ball"] = b;
     }
     if (SceneObject* planet = scene->FindWithTag("Planet")) d["planet"] = planet->Name();
+    if (Ghost* g = Ghost::Instance(); g && g->Showing()) {
+        const auto lead = g->Lead();
+        d["ghost"] = {{"position", Vec(g->Position())}, {"lead", lead ? nlohmann::json(*lead) : nlohmann::json()}};
+    }
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "game/Replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,10 @@ std::string Replay::Write() const {
         s += FrameLine(frames[i]) + "\n";
         i += n;
     }
+    if (!path.empty()) {
+        s += "path " + std::to_string(kPathStep) + " " + std::to_string(path.size()) + "\n";
+        for (const glm::vec3& p : path) s += F(p.x) + " " + F(p.y) + " " + F(p.z) + "\n";
+    }
     return s;
 }
 
@@ -200,8 +205,27 @@ std::optional<Replay> Replay::Parse(const std::string& text, std::string* error)
         r.frames.insert(r.frames.end(), repeat, fr);
     }
     if (r.endFrame > static_cast<int>(r.frames.size())) return fail("the run ends after its last frame");
-    while (std::getline(in, line))
-        if (!line.empty()) return fail("line " + std::to_string(lineNo + 1) + ": more frames than the file says");
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        if (line.rfind("path ", 0) != 0) return fail("line " + std::to_string(lineNo) + ": more frames than the file says");
+        f.clear();
+        f.str(line.substr(5));
+        int step = 0;
+        size_t n = 0;
+        if (!(f >> step >> n) || step != kPathStep || n > count / kPathStep + 2) return bad("path");
+        r.path.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            glm::vec3 p;
+            if (!std::getline(in, line)) return fail("the path ends after " + std::to_string(i) + " of " + std::to_string(n) + " places");
+            ++lineNo;
+            std::istringstream pl(line);
+            if (!Float(pl, p.x) || !Float(pl, p.y) || !Float(pl, p.z)) return bad("place on the path");
+            r.path.push_back(p);
+        }
+        while (std::getline(in, line))
+            if (!line.empty()) return fail("line " + std::to_string(lineNo + 1) + ": more than the file says");
+    }
     return r;
 }
 
@@ -224,4 +248,13 @@ bool Replay::Better(const Replay& a, const Replay& b) {
     if (a.won != b.won) return a.won;
     if (a.stars != b.stars) return a.stars > b.stars;
     return a.distance < b.distance;
+}
+
+std::optional<glm::vec3> Replay::PathAt(float frame) const {
+    if (path.empty()) return std::nullopt;
+    const float at = std::max(frame, 0.0f) / static_cast<float>(kPathStep);
+    const auto i = static_cast<size_t>(at);
+    if (i + 1 >= path.size()) return path.back();
+    const float t = at - static_cast<float>(i);
+    return path[i] + (path[i + 1] - path[i]) * t;
 }

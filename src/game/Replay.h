@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/input/Input.h"
 
 struct ReplayFrame {
@@ -38,6 +40,15 @@ struct Replay {
     int endFrame = 0;  // the frame (1 = the first after the start) in which the run ended
 
     std::vector<ReplayFrame> frames;
+
+    // Where the ball was on the planet (in the planet's own space), every
+    // kPathStep frames from the start: what a ghost of the run follows. Not
+    // needed to play the run back.
+    static constexpr int kPathStep = 4;
+    std::vector<glm::vec3> path;
+    // The ball's place on the planet `frame` frames into the run, between the
+    // samples; nullopt without a path.
+    std::optional<glm::vec3> PathAt(float frame) const;
 
     std::string Write() const;
     // nullopt with *error set for a file that is not a replay of this version.

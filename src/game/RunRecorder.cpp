@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/io/Application.h"
 #include "platform/io/File.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct State {
     std::function<void()> start;
     int exitCode = 0;
     float tapPhase = 0;  // the physics phase as this frame's tap found it
+    double runSeconds = 0;  // the frame times taken into the run (recorded or played) so far
 };
 State& S() {
     static State s;
@@ -62,6 +64,17 @@ void FinishPlayback() {
     if (s.quitAtEnd) Application::quitRequested = true;
 }
 
+}  // namespace
+
+std::optional<glm::vec3> RunRecorder::BallOnPlanet() {
+    Scene* scene = Scene::Current();
+    SceneObject* ball = scene ? scene->Find("Player") : nullptr;
+    SceneObject* planet = scene ? scene->FindWithTag("Planet") : nullptr;
+    if (!ball || !planet) return std::nullopt;
+    return planet->GetTransform().InverseTransformPoint(ball->GetTransform().Position());
+}
+
+namespace {
 // Keeps an unreadable best run aside under a name of its own, as the saves are.
 void KeepAside(const std::string& path) {
     std::string target = path + ".damaged";
@@ -90,6 +103,7 @@ float Tap(FrameLoop& loop, float dt) {
         if (s.next < s.replay.frames.size()) {
             const ReplayFrame& f = s.replay.frames[s.next++];
             Input::ReplaceFrame(f.input);
+            s.runSeconds += f.dt;
             return f.dt;
         }
         if (!s.ended) {
@@ -109,7 +123,12 @@ float Tap(FrameLoop& loop, float dt) {
             s.run.frames.clear();
             return dt;
         }
+        // The ball's place on the planet as the last frame left it, for a ghost of this run.
+        if (s.run.frames.size() % Replay::kPathStep == 0)
+            s.run.path.push_back(
+                RunRecorder::BallOnPlanet().value_or(s.run.path.empty() ? glm::vec3(0) : s.run.path.back()));
         s.run.frames.push_back({dt, Input::CurrentFrame()});
+        s.runSeconds += dt;
     }
     return dt;
 }
@@ -136,6 +155,7 @@ void RunRecorder::Install() { FrameLoop::SetTap(Tap); }
 
 uint32_t RunRecorder::BeginRun(const std::string& world, int level) {
     State& s = S();
+    s.runSeconds = 0;
     if (s.playing) {
         s.started = true;
         return s.replay.seed;
@@ -253,3 +273,5 @@ bool RunRecorder::Playing() { return S().playing; }
 int RunRecorder::PlaybackExitCode() { return S().exitCode; }
 
 void RunRecorder::Reset() { S() = State{}; }
+
+double RunRecorder::RunSeconds() { return S().runSeconds; }

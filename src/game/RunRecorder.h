@@ -45,5 +45,10 @@ public:
     // when it ended otherwise.
     static int PlaybackExitCode();
 
+    // Game time played since the run began, over the frames RunFrames counts.
+    static double RunSeconds();
+    // The ball's place in the active planet's own space, if both are there.
+    static std::optional<glm::vec3> BallOnPlanet();
+
     static void Reset();  // for tests
 };

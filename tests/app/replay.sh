@@ -4,7 +4,7 @@
 # frame, and change nothing there; a damaged replay and one recorded on other
 # content are refused with a message; a damaged best run is kept aside.
 set -u
-game="$1"
+game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
@@ -41,6 +41,45 @@ PY"
   (cd "$tmp/play" && find . -type f -exec sha1sum {} + | sort) >"$tmp/after.sum"
   check "watching Earth $n changes no file" 'cmp -s "$tmp/before.sum" "$tmp/after.sum"'
 done
+
+# The ghost: racing its own best run, it rolls with the ball to the end (the
+# same place on the planet, frame for frame); in a run of its own the ball
+# leaves it, and the HUD's lead is how much nearer the hole the ball is.
+printf 'wait 1.5s\ndump g1.json\nwait 1.5s\ndump g2.json\nwait 1.5s\ndump g3.json\nwait 1.5s\ndump g4.json\n' \
+  >"$tmp/ghost.script"
+rm -rf "$tmp/gh" && cp -r "$tmp/rec" "$tmp/gh"
+(cd "$tmp" && "$game" --headless --data-dir "$tmp/gh" --replay "$tmp/rec/Best_Earth_1.replay" \
+  --script "$tmp/ghost.script" --frames 3000 >"$tmp/gh.log" 2>&1)
+check "racing its own best run, the ghost stays on the ball" "python3 - '$tmp' <<'PY'
+import json, math, sys
+ok = True
+for n in (1, 2, 3):
+    d = json.load(open(f'{sys.argv[1]}/g{n}.json'))
+    g = d.get('ghost')
+    if not g:
+        print(f'  g{n}: no ghost'); ok = False; continue
+    gap = math.dist(g['position'], d['ball']['position'])
+    if gap > 0.01 or abs(g['lead']) > 0.01:
+        print(f'  g{n}: the ghost is {gap:.3f} m from the ball, lead {g[\"lead\"]}'); ok = False
+sys.exit(0 if ok else 1)
+PY" || said "$tmp/gh.log"
+# Steered off to the left, where the best run went straight on.
+printf 'wait 2s\nhold left 40\ndump g2.json\nwait 1s\ndump g3.json\nwait 1s\ndump g4.json\n' >"$tmp/steered.script"
+rm -rf "$tmp/gh" "$tmp"/g?.json && cp -r "$tmp/rec" "$tmp/gh"
+(cd "$tmp" && "$game" --headless --data-dir "$tmp/gh" --level Earth:1 --seed 5 \
+  --script "$tmp/steered.script" --frames 3000 >"$tmp/gh2.log" 2>&1)
+check "in a run of its own the ball leaves the ghost" "python3 - '$tmp' <<'PY'
+import json, math, sys
+gaps = []
+for n in (2, 3, 4):
+    d = json.load(open(f'{sys.argv[1]}/g{n}.json'))
+    g = d.get('ghost')
+    if not g or g['lead'] is None:
+        print(f'  g{n}: no ghost'); sys.exit(1)
+    gaps.append(math.dist(g['position'], d['ball']['position']))
+print('  the ghost is', ', '.join(f'{x:.2f}' for x in gaps), 'm from the ball')
+sys.exit(0 if max(gaps) > 0.3 else 1)
+PY" || said "$tmp/gh2.log"
 
 # Files that are not replays of this version: refused with a reason, exit 2.
 good="$tmp/rec/Best_Earth_1.replay"

@@ -28,6 +28,7 @@ Replay Sample() {
     keys.input.stick = -0.731f;
     r.frames = {rest, rest, rest, drag, keys, rest};
     r.endFrame = 5;
+    r.path = {{0, 6.5f, 0}, {0.25f, 6.49f, -0.125f}};
     return r;
 }
 }  // namespace
@@ -51,6 +52,7 @@ TEST(ReplayFile, WritesAndReadsBackEveryFieldExactly) {
     EXPECT_EQ(back->coins, r.coins);
     EXPECT_EQ(back->endFrame, r.endFrame);
     EXPECT_EQ(back->frames, r.frames);
+    EXPECT_EQ(back->path, r.path);
     // Identical frames in a row take one line.
     EXPECT_NE(text.find("\n*3 "), std::string::npos) << text;
     EXPECT_EQ(back->Write(), text);
@@ -80,8 +82,12 @@ TEST(ReplayFile, RefusesDamagedFilesNamingTheFault) {
         {"unknown key", replaced(" d left", " d f13"), "bad or missing frame"},
         {"stick beyond its travel", replaced(" s -0.731", " s -7"), "bad or missing frame"},
         {"repeat past the count", replaced("*3 ", "*9 "), "bad or missing frame"},
-        {"frame after the last", good + "0.0166666675\n", "more frames than the file says"},
+        {"frame after the last", replaced("path 4 2", "0.0166666675\npath 4 2"), "more frames than the file says"},
+        {"more after the path", good + "1 2 3\n", "more than the file says"},
         {"end after the frames", replaced("end won 5", "end won 7"), "ends after its last frame"},
+        {"a path of another step", replaced("path 4 2", "path 3 2"), "bad or missing path"},
+        {"a path cut short", good.substr(0, good.rfind("0.25 ")), "the path ends after 1 of 2"},
+        {"a bad place", replaced("0.25 6.48999977", "0.25 x"), "bad or missing place on the path"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -113,4 +119,20 @@ TEST(ReplayFile, TheBetterRunHasMoreStarsThenFewerMetres) {
     for (const auto& c : cases)
         EXPECT_EQ(Replay::Better(c.a, c.b), c.better)
             << c.a.stars << "★ " << c.a.distance << " m against " << c.b.stars << "★ " << c.b.distance << " m";
+}
+
+TEST(ReplayFile, ThePathIsFollowedBetweenItsPlaces) {
+    Replay r;
+    EXPECT_FALSE(r.PathAt(3));
+    r.path = {{0, 0, 0}, {4, 0, 0}, {4, 8, 0}};
+    const struct {
+        float frame;
+        glm::vec3 at;
+    } cases[] = {{-2, {0, 0, 0}}, {0, {0, 0, 0}}, {1, {1, 0, 0}}, {4, {4, 0, 0}}, {6, {4, 4, 0}}, {8, {4, 8, 0}},
+                 {100, {4, 8, 0}}};
+    for (const auto& c : cases) {
+        const auto p = r.PathAt(c.frame);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(*p, c.at) << "frame " << c.frame;
+    }
 }

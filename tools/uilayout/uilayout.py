@@ -52,6 +52,9 @@ STRINGS = {
     "records.distance": ("Best: {0} M", "Bestwert: {0} M"),
     "records.coins": ("Most coins: {0}", "Meiste Münzen: {0}"),
     "records.metres": ("{0} M", "{0} M"),
+    "ghost.ahead": ("Ahead {0} M", "Vorn {0} M"),
+    "ghost.behind": ("Behind {0} M", "Zurück {0} M"),
+    "settings.ghost": ("Ghost", "Geist"),
     "result.menu": ("Menu", "Menü"),
     "result.replay": ("Replay", "Nochmal"),
     "result.next": ("Next", "Weiter"),
@@ -399,7 +402,11 @@ def gameplay():
     # The whole HUD sits inside the safe area; only the pause button takes a touch.
     pause = round_button("Pause", BLUE, rt((0, 1), pos=(40 + 65, -50 - 65), size=(130, 130)),
                          [bind(path(), "PauseGame", None, "PauseMenu")], "pause")
-    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause], active=False)
+    # How far the ball is ahead of the best run's ghost, or behind it; shown while a ghost rolls.
+    gap = obj("Ghost Gap", [rt((0.5, 1), pos=(0, -186), size=(380, 80), pivot=(0.5, 1)),
+                            sliced_image("panel", "#1E2A4AA0")], [
+        obj("Text", [stretch(), label("", 44, WHITE)])], active=False)
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause, gap], active=False)
 
 
 def header(text, color):
@@ -587,11 +594,20 @@ def settings_panel():
         button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
                [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
     ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
+    gp = path(st, "Card", "Ghost Row", "Ghost", "Label")
+    ghost = obj("Ghost Row", [rt((0.5, 1), pos=(0, -730), size=(620, 120), pivot=(0.5, 1)),
+                              {"type": "GhostSetting", "text": gp}], [
+        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
+                      label("Ghost", 52, INK, halign=0, width=360)]),
+        button("Ghost", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+               [bind(path(st, "Card", "Ghost Row"), "Toggle", None, "GhostSetting")], font=52),
+    ])
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1140)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
         vib,
+        ghost,
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
