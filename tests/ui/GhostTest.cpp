@@ -50,6 +50,15 @@ TEST(Ghost, RollsTheBestRunAndTheSettingsTurnItOff) {
     EXPECT_FALSE(GhostRolls());
     EXPECT_FALSE(d.Shown(kGap));
 
+    // From the settings back to the menu and into a run of Earth 1.
+    auto doneThenLevel1 = [&d] {
+        d.Tap("Done");
+        d.Seconds(0.3f);
+        d.Tap("Levels");
+        d.Tap("Earth");
+        d.Tap("1");
+        d.StartRun(0.5f);
+    };
     // Off in the settings: no ghost; on again: back.
     d.Tap("Menu");
     d.Seconds(0.5f);
@@ -59,12 +68,7 @@ TEST(Ghost, RollsTheBestRunAndTheSettingsTurnItOff) {
     d.TapAt(d.At(kGhostButton)->GetComponent<RectTransform>()->ScreenRect().Center());
     EXPECT_EQ(d.Text(kGhostButton + "/Label"), "Off");
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Ghost, 1), 0);
-    d.Tap("Done");
-    d.Seconds(0.3f);
-    d.Tap("Levels");
-    d.Tap("Earth");
-    d.Tap("1");
-    d.StartRun(0.5f);
+    doneThenLevel1();
     EXPECT_FALSE(GhostRolls());
     EXPECT_FALSE(d.Shown(kGap));
 
@@ -74,11 +78,6 @@ TEST(Ghost, RollsTheBestRunAndTheSettingsTurnItOff) {
     d.Seconds(0.3f);
     EXPECT_EQ(d.Text(kGhostButton + "/Label"), "Off");
     d.TapAt(d.At(kGhostButton)->GetComponent<RectTransform>()->ScreenRect().Center());
-    d.Tap("Done");
-    d.Seconds(0.3f);
-    d.Tap("Levels");
-    d.Tap("Earth");
-    d.Tap("1");
-    d.StartRun(0.5f);
+    doneThenLevel1();
     EXPECT_TRUE(GhostRolls());
 }
