@@ -1,6 +1,7 @@
 #include "game/Ghost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glm/glm.hpp>
 
@@ -68,6 +69,7 @@ void Ghost::RunBegins(const std::string& world, int level) {
     }
     g->run_ = std::move(best);
     g->rolled_ = false;
+    g->shownTenths_ = kNoneShown;
     g->times_.clear();
     if (g->run_) {
         double t = 0;
@@ -138,8 +140,13 @@ void Ghost::OnFrame() {
     const auto lead = Lead();
     if (gap_) gap_->SetActive(rolled_ && lead.has_value());
     if (gapText_ && lead) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%.1f", static_cast<double>(std::abs(*lead)));
-        gapText_->Text(Strings::Format(*lead >= 0 ? "ghost.ahead" : "ghost.behind", b));
+        // In tenths of a metre, ahead positive: the text is made again only when it changes.
+        const long tenths = std::lround(*lead * 10.0f) * 2 + (*lead >= 0 ? 1 : 0);
+        if (tenths != shownTenths_) {
+            shownTenths_ = tenths;
+            char b[32];
+            std::snprintf(b, sizeof b, "%.1f", static_cast<double>(std::abs(*lead)));
+            gapText_->Text(Strings::Format(*lead >= 0 ? "ghost.ahead" : "ghost.behind", b));
+        }
     }
 }

@@ -37,4 +37,6 @@ private:
     bool rolled_ = false;  // the run has been in play
     Ref<SceneObject> gap_;      // the HUD's ahead/behind pill
     Ref<TextLabel> gapText_;
+    static constexpr long kNoneShown = -1000000001;
+    long shownTenths_ = kNoneShown;  // what the pill says now (see OnFrame)
 };

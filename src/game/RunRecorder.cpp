@@ -166,6 +166,9 @@ uint32_t RunRecorder::BeginRun(const std::string& world, int level) {
     s.run.content = Replay::Fingerprint(world, level);
     // Drawn from the game's own sequence, so the process seed still decides everything.
     s.run.seed = static_cast<uint32_t>(Random::Range(0, 0x7FFFFFFF));
+    // A minute of frames ahead, so a run seldom grows its lists while it plays.
+    s.run.frames.reserve(60 * 60);
+    s.run.path.reserve(60 * 60 / Replay::kPathStep + 1);
     s.run.startInFrame = FrameLoop::Stepping();
     s.run.startDt = s.run.startInFrame ? Time::DeltaTime() : 0.0f;
     // Begun in a frame, the run starts from the phase that frame's tap found
