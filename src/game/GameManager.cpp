@@ -8,6 +8,8 @@
 #include "common/Screens.h"
 #include "common/Singleton.h"
 #include "common/Worlds.h"
+#include "game/Ghost.h"
+#include "game/RunRecorder.h"
 #include "gameplay/CharacterActions.h"
 #include "gameplay/MeteorSpawner.h"
 #include "gameplay/PlanetLoader.h"
@@ -71,6 +73,8 @@ void GameManager::LoadSkin() {
 }
 
 void GameManager::StartGame() {
+    // Every run is recorded from here, and its random numbers start from its own seed.
+    Random::Seed(RunRecorder::BeginRun(currentBiome, currentLevel));
     if (PC) {
         PC->Distance(0);
         PC->Coin(0);
@@ -80,6 +84,7 @@ void GameManager::StartGame() {
     ++runId;
     runEnded = false;
     if (planetLoader) planetLoader->LoadPlanet();
+    Ghost::RunBegins(currentBiome, currentLevel);
     StartRoutine(StartDelay(Ref<GameManager>(this), runId));
 }
 
@@ -120,11 +125,13 @@ Routine GameManager::StartDelay(Ref<GameManager> self, unsigned run) {
 // run once.
 Routine GameManager::FinishGame(float distance) {
     runEnded = true;
+    RunRecorder::EndRun(false, 0, distance, PC ? PC->Coin() : 0);
     return LostRun(Ref<GameManager>(this), runId, distance);
 }
 
 Routine GameManager::FinishGame(float distance, int coins) {
     runEnded = true;
+    RunRecorder::EndRun(true, CalculateStar(distance, 1), distance, coins);
     return WonRun(Ref<GameManager>(this), runId, distance, coins);
 }
 
@@ -144,6 +151,7 @@ Routine GameManager::WonRun(Ref<GameManager> self, unsigned run, float distance,
     co_await WaitSeconds{0.5f};
     GameManager* gm = Still(self, run);
     if (!gm) co_return;
+    RunRecorder::KeepBest();
     const int score = gm->CalculateScore(distance, coins);
     const int stars = gm->CalculateStar(distance, 1);
 

@@ -5,6 +5,10 @@
 #include "game/Autopilot.h"
 #include "common/Worlds.h"
 #include "game/GameManager.h"
+#include "game/Ghost.h"
+#include "game/RunRecorder.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/Prefs.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/CandyMeteor.h"
 #include "gameplay/CharacterActions.h"
@@ -31,6 +35,8 @@
 #include "ui/GameSettings.h"
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"
+#include "ui/PassedRecords.h"
+#include "ui/GhostSetting.h"
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
@@ -42,6 +48,7 @@
 #include "ui/Star.h"
 
 void RegisterGameComponents() {
+    RunRecorder::Install();
     TypeRegistry::Register<GameManager>("GameManager");
     TypeRegistry::Register<PlanetControl>("PlanetControl");
     TypeRegistry::Register<PlayerController>("PlayerController");
@@ -73,6 +80,9 @@ void RegisterGameComponents() {
     TypeRegistry::Register<PauseMenu>("PauseMenu");
     TypeRegistry::Register<GameSettings>("GameSettings");
     TypeRegistry::Register<LevelRecords>("LevelRecords");
+    TypeRegistry::Register<PassedRecords>("PassedRecords");
+    TypeRegistry::Register<GhostSetting>("GhostSetting");
+    TypeRegistry::Register<Ghost>("Ghost");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<Screens>("Screens");
@@ -83,6 +93,17 @@ std::string LoadGameContent(const std::string& contentDir) {
 }
 
 namespace {
+bool StartLevel(const std::string& biome, int level) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || Worlds::IndexOf(biome) < 0) return false;
+    gm->CurrentBiome(biome);
+    gm->CurrentLevel(level);
+    // As the Play button does: leave the menu and start the run.
+    if (GameUIManager* ui = gm->Owner().GetComponent<GameUIManager>()) ui->Play();
+    gm->StartGame();
+    return true;
+}
+
 nlohmann::json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 nlohmann::json DecodeSave(const std::string& name) {
@@ -118,6 +139,10 @@ void FillDump(nlohmann::json& d) {
         d["ball"] = b;
     }
     if (SceneObject* planet = scene->FindWithTag("Planet")) d["planet"] = planet->Name();
+    if (Ghost* g = Ghost::Instance(); g && g->Showing()) {
+        const auto lead = g->Lead();
+        d["ghost"] = {{"position", Vec(g->Position())}, {"lead", lead ? nlohmann::json(*lead) : nlohmann::json()}};
+    }
 }
 }  // namespace
 
@@ -131,15 +156,19 @@ GameHooks MakeGameHooks() {
         return std::nullopt;
     };
     h.autopilotFrame = [](Scene& scene, const FrameLoop& loop) { Autopilot::Drive(scene, loop); };
-    h.startLevel = [](const std::string& biome, int level) {
-        GameManager* gm = GameManager::Instance();
-        if (!gm || Worlds::IndexOf(biome) < 0) return false;
-        gm->CurrentBiome(biome);
-        gm->CurrentLevel(level);
-        // As the Play button does: leave the menu and start the run.
-        if (GameUIManager* ui = gm->Owner().GetComponent<GameUIManager>()) ui->Play();
-        gm->StartGame();
-        return true;
+    h.startLevel = StartLevel;
+    h.startReplay = [](const std::string& path, bool quitAtEnd) {
+        Replay replay;
+        std::string why = RunRecorder::Load(path, replay);
+        if (!why.empty()) return why;
+        if (!GameManager::Instance()) return std::string("the game has no run manager");
+        // Watching a run wins nothing: the saves and preferences stay as they are.
+        File::RefuseChanges();
+        if (Preferences* store = Prefs::Store()) store->KeepInMemory();
+        const std::string world = replay.world;
+        const int level = replay.level;
+        return RunRecorder::Play(replay, [world, level] { StartLevel(world, level); }, quitAtEnd);
     };
+    h.exitCode = RunRecorder::PlaybackExitCode;
     return h;
 }

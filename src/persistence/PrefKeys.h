@@ -22,6 +22,10 @@ inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent 
 inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
 inline constexpr const char* ReduceMotion = "ReduceMotion";    // int, absent = the platform's wish: 1 less motion, 0 full
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
+inline constexpr const char* Ghost = "Ghost";                  // int, absent = 1: 0 hides the best run's ghost
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
+// + biome, string: nine fields, a level each, separated by spaces; "-" for a level never won.
+inline constexpr const char* BestDistancePrefix = "BestDistance ";  // the fewest metres of a won run
+inline constexpr const char* MostCoinsPrefix = "MostCoins ";        // the most coins of a won run
 }  // namespace PrefKeys

@@ -330,6 +330,11 @@ void GameUIManager::ResurrectAd() {
 
 void GameUIManager::GameFinished(int coin, int star) {
     Go(ScreenId::Passed);
+    GameRun* gm = GameRun::Instance();
+    // Before the run manager moves on to the next level, and before the panel
+    // shows the records: this run's level.
+    const bool best = gm && Records::SubmitWin(gm->CurrentBiome(), gm->CurrentLevel(), star,
+                                               pc ? pc->Distance() : -1.0f, coin).Any();
     SetActive(levelPassed, true);
     SetActive(gameplay, false);
     if (scoreText) scoreText->Text(std::to_string(coin));
@@ -337,9 +342,6 @@ void GameUIManager::GameFinished(int coin, int star) {
     Sound("Win");
     SetActive(nextBtn, false);
     if (AdsManager* ads = AdsManager::Instance()) ads->Offer("Double Coin");
-    GameRun* gm = GameRun::Instance();
-    // Before the run manager moves on to the next level: this run's level.
-    const bool best = gm && Records::Submit(gm->CurrentBiome(), gm->CurrentLevel(), star);
     SetActive(newBest, best);
     const char* finish = gm && gm->CurrentLevel() == 8 ? "Level_Finish_Last" : "Level_Finish";
     Animation* anim = levelPassed ? levelPassed->GetComponent<Animation>() : nullptr;

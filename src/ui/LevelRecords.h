@@ -1,6 +1,6 @@
 #pragma once
-// The best stars of each level on the level grid, from the saved records,
-// every time the grid is shown.
+// The records of each level on the level grid (the best stars, the fewest
+// metres and the most coins), from the saved records, every time the grid is shown.
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
@@ -11,5 +11,7 @@ public:
 
 private:
     void OnEnable() override;
-    std::vector<Ref<SceneObject>> levels;  // the nine buttons, each with a "Record" row of three stars
+    // The nine buttons, each with a "Record" row of three stars and a "Best"
+    // row of the metres ("Distance") and the coins ("Coins").
+    std::vector<Ref<SceneObject>> levels;
 };

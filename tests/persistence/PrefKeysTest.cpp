@@ -44,6 +44,9 @@ const std::vector<KeyCase>& SettingsKeys() {
         {"Vibration", PrefKeys::Vibration, Type::Int},       {"SoundMuted", PrefKeys::SoundMuted, Type::Int},
         {"ReduceMotion", PrefKeys::ReduceMotion, Type::Int},
         {"BestStarsPrefix", PrefKeys::BestStarsPrefix, Type::String},
+        {"BestDistancePrefix", PrefKeys::BestDistancePrefix, Type::String},
+        {"Ghost", PrefKeys::Ghost, Type::Int},
+        {"MostCoinsPrefix", PrefKeys::MostCoinsPrefix, Type::String},
     };
     return v;
 }

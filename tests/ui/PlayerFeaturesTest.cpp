@@ -35,6 +35,9 @@ void Press(Key k) {
     Input::ReleaseKey(k);
 }
 
+const std::string kPassedRecords = "Canvas/Level Passed/Card/Records";
+std::string BestRow(int level) { return kLevels + std::to_string(level) + "/Best"; }
+
 int GoldStars(UiDriver& d, int level) {
     int n = 0;
     for (int k = 1; k <= 3; ++k)
@@ -264,27 +267,48 @@ TEST_F(PlayerFeatures, TheGridShowsTheBestStarsAndThePanelANewBest) {
     Run();
     d.WinRun();
     ASSERT_TRUE(d.Shown(kPassed));
-    const int stars = Records::BestStars("Earth", 0);
-    ASSERT_GE(stars, 1);
+    const Records::Level rec = Records::Of("Earth", 0);
+    ASSERT_GE(rec.stars, 1);
+    ASSERT_GT(rec.distance, 0);
+    ASSERT_EQ(rec.coins, 0);
     EXPECT_TRUE(d.Shown(kNewBest));
+    char metres[32];
+    std::snprintf(metres, sizeof metres, "%.1f", static_cast<double>(rec.distance));
+    EXPECT_EQ(d.Text(kPassedRecords), "Best: " + std::string(metres) + " m   Most coins: 0");
     d.Tap("Menu");
     d.Seconds(0.5f);
     d.Tap("Levels");
     d.Tap("Earth");
-    EXPECT_EQ(GoldStars(d, 1), stars);
+    EXPECT_EQ(GoldStars(d, 1), rec.stars);
     EXPECT_EQ(GoldStars(d, 2), 0);
+    EXPECT_TRUE(d.Shown(BestRow(1)));
+    EXPECT_EQ(d.Text(BestRow(1) + "/Distance"), std::string(metres) + " m");
+    EXPECT_EQ(d.Text(BestRow(1) + "/Coins"), "0");
+    EXPECT_FALSE(d.Shown(BestRow(2)));  // never won: no records
 
-    // The same stars again are no new best; after a relaunch the grid still shows them.
+    // The same stars over more metres and no more coins are no new best, and
+    // keep the records; after a relaunch the grid still shows them.
     d.Tap("1");
-    Run();
+    d.StartRun(1.6f);
     d.WinRun();
     ASSERT_TRUE(d.Shown(kPassed));
     EXPECT_FALSE(d.Shown(kNewBest));
+    EXPECT_EQ(Records::Of("Earth", 0).distance, rec.distance);
+
+    // A record beaten alone is a new best too: here the coins, once their record is gone.
+    Prefs::SetString(std::string(PrefKeys::MostCoinsPrefix) + "Earth", "");
+    d.Tap("Replay");
+    d.Seconds(1.3f + 1.6f);
+    d.WinRun();
+    ASSERT_TRUE(d.Shown(kPassed));
+    EXPECT_TRUE(d.Shown(kNewBest));
+    EXPECT_EQ(Records::Of("Earth", 0).coins, 0);
 
     d.Launch();
     d.Tap("Levels");
     d.Tap("Earth");
-    EXPECT_EQ(GoldStars(d, 1), stars);
+    EXPECT_EQ(GoldStars(d, 1), rec.stars);
+    EXPECT_EQ(d.Text(BestRow(1) + "/Distance"), std::string(metres) + " m");
 }
 
 TEST(Records, KeepTheBestAndReadDamageAsNone) {
@@ -303,6 +327,57 @@ TEST(Records, KeepTheBestAndReadDamageAsNone) {
     EXPECT_EQ(Records::BestStars("Fossil", 0), 3);
     EXPECT_EQ(Records::BestStars("Fossil", 1), 0);
     EXPECT_EQ(Records::BestStars("Fossil", 8), 0);
+}
+
+TEST(Records, AWinKeepsEachRecordItBeats) {
+    GameWorld w;
+    const struct {
+        const char* what;
+        int stars;
+        float distance;
+        int coins;
+        bool starsBeaten, distanceBeaten, coinsBeaten;
+    } runs[] = {
+        {"the first win beats every record", 1, 60.5f, 3, true, true, true},
+        {"fewer metres alone", 1, 58.25f, 3, false, true, false},
+        {"more coins alone", 1, 62, 5, false, false, true},
+        {"nothing better", 1, 59, 4, false, false, false},
+        {"more stars over fewer metres", 3, 25.125f, 0, true, true, false},
+        {"the same run again", 3, 25.125f, 5, false, false, false},
+    };
+    for (const auto& r : runs) {
+        const Records::Beaten b = Records::SubmitWin("Egypt", 6, r.stars, r.distance, r.coins);
+        EXPECT_EQ(b.stars, r.starsBeaten) << r.what;
+        EXPECT_EQ(b.distance, r.distanceBeaten) << r.what;
+        EXPECT_EQ(b.coins, r.coinsBeaten) << r.what;
+        EXPECT_EQ(b.Any(), r.starsBeaten || r.distanceBeaten || r.coinsBeaten) << r.what;
+    }
+    const Records::Level rec = Records::Of("Egypt", 6);
+    EXPECT_EQ(rec.stars, 3);
+    EXPECT_EQ(rec.distance, 25.125f);  // kept to the bit
+    EXPECT_EQ(rec.coins, 5);
+    // Other levels and worlds, and bad indexes, have none.
+    for (const auto& [world, level] : {std::pair{"Egypt", 5}, {"Earth", 6}, {"Egypt", 9}, {"Egypt", -1}}) {
+        const Records::Level none = Records::Of(world, level);
+        EXPECT_EQ(none.distance, -1) << world << " " << level;
+        EXPECT_EQ(none.coins, -1) << world << " " << level;
+    }
+    EXPECT_FALSE(Records::SubmitWin("Egypt", 9, 3, 20, 9).Any());
+
+    // Damaged fields read as none, and the next win writes its own over them.
+    Prefs::SetString(std::string(PrefKeys::BestDistancePrefix) + "Fossil", "x -3 nan 12.5");
+    Prefs::SetString(std::string(PrefKeys::MostCoinsPrefix) + "Fossil", "7 seven -2");
+    EXPECT_EQ(Records::Of("Fossil", 0).distance, -1);
+    EXPECT_EQ(Records::Of("Fossil", 1).distance, -1);
+    EXPECT_EQ(Records::Of("Fossil", 2).distance, -1);
+    EXPECT_EQ(Records::Of("Fossil", 3).distance, 12.5f);
+    EXPECT_EQ(Records::Of("Fossil", 0).coins, 7);
+    EXPECT_EQ(Records::Of("Fossil", 1).coins, -1);
+    EXPECT_EQ(Records::Of("Fossil", 2).coins, -1);
+    EXPECT_TRUE(Records::SubmitWin("Fossil", 1, 2, 40, 2).distance);
+    EXPECT_EQ(Records::Of("Fossil", 1).distance, 40);
+    EXPECT_EQ(Records::Of("Fossil", 3).distance, 12.5f);
+    EXPECT_EQ(Records::Of("Fossil", 0).coins, 7);
 }
 
 // ---- keys and the controller -----------------------------------------------

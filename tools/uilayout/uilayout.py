@@ -57,6 +57,12 @@ STRINGS = {
     "passed.title": ("Level Complete!", "Geschafft!"),
     "passed.double": ("Double Coins", "Doppelte Münzen"),
     "passed.best": ("New best!", "Neuer Rekord!"),
+    "records.distance": ("Best: {0} m", "Bestwert: {0} m"),
+    "records.coins": ("Most coins: {0}", "Meiste Münzen: {0}"),
+    "records.metres": ("{0} m", "{0} m"),
+    "ghost.ahead": ("Ahead {0} m", "Vorn {0} m"),
+    "ghost.behind": ("Behind {0} m", "Zurück {0} m"),
+    "settings.ghost": ("Ghost", "Geist"),
     "result.menu": ("Menu", "Menü"),
     "result.replay": ("Replay", "Nochmal"),
     "result.next": ("Next", "Weiter"),
@@ -458,9 +464,15 @@ def level_menu():
         record = obj("Record", [rt((0.5, 0), pos=(0, 40), size=(180, 56))], [
             obj("Star %d" % (k + 1), [rt(pos=(-58 + 58 * k, 0), size=(54, 54)), image("star_empty", fit=True)], [
                 obj("Gold", [stretch(), image("star", fit=True)], active=False)]) for k in range(3)])
+        # Its fewest metres and most coins, over its number; shown once it is won.
+        best = obj("Best", [rt((0.5, 1), pos=(0, -46), size=(176, 34))], [
+            obj("Distance", [rt((0, 0), (0.55, 1), size=(0, 0)), label("", 26, WHITE, halign=0)]),
+            obj("Coin Icon", [rt((0.55, 0.5), pos=(13, 0), size=(26, 26)), image("coin", fit=True)]),
+            obj("Coins", [rt((0.55, 0), (1, 1), pos=(15, 0), size=(-30, 0)), label("", 26, WHITE, halign=0)]),
+        ], active=False)
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
                                                                  size=(230, 230)),
-                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record]))
+                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record, best]))
     grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
                    title_pill("Choose a Level", 600)])
@@ -474,11 +486,15 @@ def level_menu():
 def gameplay():
     pill = obj("Distance Pill", [rt((0.5, 1), pos=(0, -50), size=(440, 120), pivot=(0.5, 1)),
                                  sliced_image("panel", "#1E2A4AC8")], [
-        obj("Distance", [stretch(), label("0.0 M", 64, WHITE)])])
+        obj("Distance", [stretch(), label("0.0 m", 64, WHITE)])])
     # The whole HUD sits inside the safe area; only the pause button takes a touch.
     pause = round_button("Pause", BLUE, rt((0, 1), pos=(40 + 65, -50 - 65), size=(130, 130)),
                          [bind(path(), "PauseGame", None, "PauseMenu")], "pause")
-    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause], active=False)
+    # How far the ball is ahead of the best run's ghost, or behind it; shown while a ghost rolls.
+    gap = obj("Ghost Gap", [rt((0.5, 1), pos=(0, -186), size=(380, 80), pivot=(0.5, 1)),
+                            sliced_image("panel", "#1E2A4AA0")], [
+        obj("Text", [stretch(), label("", 44, WHITE)])], active=False)
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause, gap], active=False)
 
 
 def header(text, color):
@@ -510,7 +526,9 @@ def level_passed():
             obj("Score", [rt((0.5, 0.5), pos=(-30, 0), size=(360, 120), pivot=(0, 0.5)),
                           label("0", 90, INK, halign=0)]),
         ]),
-        obj("Distance Passed", [rt((0.5, 1), pos=(0, -650), size=(600, 70)), label("0.0 M", 52, "#7A7799")]),
+        obj("Distance Passed", [rt((0.5, 1), pos=(0, -650), size=(600, 70)), label("0.0 m", 52, "#7A7799")]),
+        obj("Records", [rt((0.5, 1), pos=(0, -700), size=(820, 30)), label("", 28, "#7A7799"),
+                        {"type": "PassedRecords"}]),
         button("Double Coins", "Double Coins", PURPLE, rt((0.5, 1), pos=(0, -790), size=(640, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Double Coin", "AdsManager")], icon="video", font=54,
                icon_size=86),
@@ -531,7 +549,7 @@ def level_failed():
     card = shadowed("Card", rt(pos=(0, 40), size=(900, 920)), children=[
         header("Level Failed", RED),
         obj("Caption", [rt((0.5, 1), pos=(0, -190), size=(700, 70)), label("You rolled", 48, "#7A7799", width=700)]),
-        obj("Distance Lose", [rt((0.5, 1), pos=(0, -290), size=(700, 120)), label("0.0 M", 90, INK)]),
+        obj("Distance Lose", [rt((0.5, 1), pos=(0, -290), size=(700, 120)), label("0.0 m", 90, INK)]),
         button("Revive", "Revive", PURPLE, rt((0.5, 1), pos=(0, -500), size=(640, 160)),
                [bind("Ads Manager", "ShowRewardedAd", "Resurrect", "AdsManager")], icon="video", font=60,
                icon_size=90),
@@ -668,12 +686,21 @@ def switch_row(name, text, y, handler):
 
 def settings_panel():
     st = "Settings"
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1160)), children=[
+    gp = path(st, "Card", "Ghost Row", "Ghost", "Label")
+    ghost = obj("Ghost Row", [rt((0.5, 1), pos=(0, -890), size=(620, 120), pivot=(0.5, 1)),
+                              {"type": "GhostSetting", "text": gp}], [
+        obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
+                      label("Ghost", 52, INK, halign=0, width=360)]),
+        button("Ghost", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+               [bind(path(st, "Card", "Ghost Row"), "Toggle", None, "GhostSetting")], font=52),
+    ])
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1310)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
         switch_row("Vibration", "Vibration", -590, "ToggleVibration"),
         switch_row("Motion", "Reduce motion", -740, "ToggleReduceMotion"),
+        ghost,
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),

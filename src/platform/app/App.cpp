@@ -320,6 +320,16 @@ int App::Run() {
             }
             levelBiome_.clear();
         }
+        if (!options_.replay.empty()) {
+            const std::string why =
+                hooks_.startReplay ? hooks_.startReplay(options_.replay, options_.headless) : "no replays in this build";
+            options_.replay.clear();
+            if (!why.empty()) {
+                std::fprintf(stderr, "globetrot: --replay: %s\n", why.c_str());
+                exitCode = 2;
+                break;
+            }
+        }
         backend_->Present();
         const auto presented = Clock::now();
         if (lastPresent != Clock::time_point{}) gapStats_.Add(Ms(lastPresent, presented));
@@ -340,6 +350,7 @@ int App::Run() {
         if (exitCode == 0) exitCode = 1;
     }
     if (options_.stats) PrintStats();
+    if (exitCode == 0 && hooks_.exitCode) exitCode = hooks_.exitCode();
     return exitCode;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/app/FrameLoop.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/ads/AdService.h"
 #include "platform/app/EngineSystems.h"
@@ -25,11 +26,17 @@ void ForwardAsks() {
 }  // namespace
 
 FrameTiming FrameLoop::Step(Scene& scene, float dt, const std::function<void()>& render) {
+    struct Stepping {
+        Stepping() { ++stepping_; }
+        ~Stepping() { --stepping_; }
+    } stepping;
     Input::BeginFrame();
     ForwardAsks();
     if (Pause::Active() || Pause::Held()) return PausedStep(scene, render);
+    if (tap_) dt = tap_(*this, dt);
     FrameStages stages;
     stages.begin = [&scene] {
+        if (atBegin_) std::exchange(atBegin_, nullptr)();
         // Advertisement results arrive here, on the main thread, a frame after they happen.
         AdService::Get().Update(Time::DeltaTime());
         EngineSystems::SetScreen(scene, Screen::Width(), Screen::Height());

@@ -22,4 +22,9 @@ struct GameHooks {
     std::function<void(Scene&, const FrameLoop&)> autopilotFrame;
     // --level BIOME:N: start a run of that level at once (screenshots, tries).
     std::function<bool(const std::string& biome, int level)> startLevel;
+    // --replay FILE: play the recorded run in it; "" or why it cannot be
+    // played. With quitAtEnd the game quits once the run has ended.
+    std::function<std::string(const std::string& path, bool quitAtEnd)> startReplay;
+    // The game's own exit code at the end (0 unless it has a failure to report).
+    std::function<int()> exitCode;
 };

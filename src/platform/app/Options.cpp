@@ -24,6 +24,7 @@ const char* Options::Usage() {
            "  --msaa 0|2|4|auto    antialiasing samples (auto: none on a software renderer, else 4;\n                       remembered for later launches)\n"
            "  --eager-scene        build every planet of the scene at start, not only the one in play\n"
            "  --level BIOME:N      start a run of level N (1-9) of a biome at once\n"
+           "  --replay FILE        play a recorded run (headless: quit when it ends; exit 1 if it\n                       ends otherwise than recorded, 2 if it cannot be played)\n"
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
            "  --fullscreen         start in fullscreen (F11 switches)\n"
            "  --lang CODE          language of the texts: en, de, fr, es, pl or ru (default: the system's)\n"
@@ -81,13 +82,14 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
                    a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang" ||
-                   a == "--msaa") {
+                   a == "--msaa" || a == "--replay") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
             else if (a == "--content") o.contentDir = v;
             else if (a == "--device") o.device = v;
             else if (a == "--script") o.script = v;
+            else if (a == "--replay") o.replay = v;
             else if (a == "--level") {
                 o.level = v;
                 if (!ValidLevel(o.level)) return "--level takes BIOME:N with N from 1 to 9, not '" + o.level + "'";

@@ -17,6 +17,7 @@ struct Options {
     std::string dump;
     std::string ads;  // finished | skipped | failed, or empty for the simulated overlay
     std::string level;  // "World:N" starts a run of that world's level N
+    std::string replay;  // a recorded run to play back
     bool stats = false;
     int msaa = -1;  // samples per pixel: 0, 2 or 4; -1 automatic (none on a software renderer)
     bool msaaGiven = false;  // --msaa was given: kept for the launches that do not give it

@@ -28,6 +28,9 @@ class FrameStep {
 public:
     FrameTiming Run(Scene& scene, float dt, const FrameStages& stages = {});
     void Reset() { physicsAccumulator_ = 0; }
+    // The time not yet stepped by physics: where the next frame's fixed steps fall.
+    float Accumulator() const { return physicsAccumulator_; }
+    void Accumulator(float v) { physicsAccumulator_ = v; }
 
 private:
     float physicsAccumulator_ = 0;

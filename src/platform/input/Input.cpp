@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 bool Input::GetKeyDown(Key k) { return std::find(keysDown_.begin(), keysDown_.end(), k) != keysDown_.end(); }
 
@@ -113,4 +114,21 @@ Key Input::KeyFromName(const std::string& raw) {
     if (n == "pad-b") return Key::PadB;
     if (n == "pad-start") return Key::PadStart;
     return Key::None;
+}
+
+std::string Input::KeyName(Key k) {
+    static const char* const kNames[] = {"",     "a",     "d",     "n",    "r",   "s",    "escape",
+                                         "space", "enter", "left", "right", "up", "down", "f12",
+                                         "f11",  "back",  "pad-a", "pad-b", "pad-start"};
+    const auto i = static_cast<size_t>(k);
+    return i < std::size(kNames) ? kNames[i] : "";
+}
+
+InputFrame Input::CurrentFrame() { return {touches_, keysDown_, held_, stick_}; }
+
+void Input::ReplaceFrame(const InputFrame& frame) {
+    touches_ = frame.touches;
+    keysDown_ = frame.down;
+    held_ = frame.held;
+    stick_ = frame.stick;
 }

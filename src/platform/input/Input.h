@@ -14,11 +14,22 @@ struct Touch {
     glm::vec2 position{0};       // screen pixels, origin bottom-left
     glm::vec2 deltaPosition{0};  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    bool operator==(const Touch&) const = default;
 };
 
 // Back is the phone's back key; the Pad keys are a game controller's A, B
 // and Start buttons (its d-pad arrives as the arrow keys).
 enum class Key { None, A, D, N, R, S, Escape, Space, Enter, Left, Right, Up, Down, F12, F11, Back, PadA, PadB, PadStart };
+
+// What the game reads of the input in one frame, whole: enough to record a
+// frame and play it back as it was.
+struct InputFrame {
+    std::vector<Touch> touches;
+    std::vector<Key> down;  // pressed this frame
+    std::vector<Key> held;  // held from an earlier frame
+    float stick = 0;
+    bool operator==(const InputFrame&) const = default;
+};
 
 class Input {
 public:
@@ -52,6 +63,13 @@ public:
     static void Reset();
 
     static Key KeyFromName(const std::string& name);
+    // The lower-case name KeyFromName reads ("" for None).
+    static std::string KeyName(Key k);
+
+    // This frame's input, and its replacement by a recorded one (after
+    // BeginFrame; the fingers still down are left as they are).
+    static InputFrame CurrentFrame();
+    static void ReplaceFrame(const InputFrame& frame);
 
 private:
     struct Finger {
