@@ -4,12 +4,10 @@
 include(GNUInstallDirs)
 if(TARGET globetrot)
   install(TARGETS globetrot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The OpenAL Soft built here goes with it, in a folder of the game's own.
-  if(TARGET OpenAL)
-    install(TARGETS OpenAL LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/globetrot NAMELINK_SKIP)
-    set_target_properties(globetrot PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/globetrot")
-  endif()
   install(DIRECTORY ${GT_CONTENT_OUT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/globetrot)
+  # Our licence and the notices of everything the game is built with or ships.
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/dist/THIRD-PARTY-NOTICES
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/dist/globetrot.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/content/textures/ui/app_icon.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME globetrot.png)

@@ -423,6 +423,29 @@ struct AdMessage {
     friend void PrintTo(const AdMessage& c, std::ostream* os) { *os << c.name; }
 };
 
+// The licences of what the game is made with, one tap from Settings; the
+// controller's Back closes the list first, then Settings.
+TEST_F(PlayerFeatures, CreditsListTheLicencesFromSettings) {
+    const std::string credits = "Canvas/Credits";
+    const std::string rows = credits + "/Card/Scroll/Content/";
+    d.Tap("Settings");
+    d.Tap("Credits");
+    ASSERT_TRUE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+    EXPECT_EQ(d.Text(rows + "Globetrot/Licence"), "MIT License");
+    EXPECT_EQ(d.Text(rows + "Comfortaa (Johan Aakerlund)/Licence"), "SIL Open Font License 1.1");
+    EXPECT_EQ(d.Text(rows + "OpenAL Soft/Licence"), "GNU LGPL 2 or later");
+    EXPECT_NE(d.Text(credits + "/Card/Full Texts").find("THIRD-PARTY-NOTICES"), std::string::npos);
+    Press(Key::Back);
+    d.Frames(2);
+    EXPECT_FALSE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+    d.Tap("Credits");
+    d.Tap("Close");
+    EXPECT_FALSE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+}
+
 class AdMessages : public PlayerFeatures, public ::testing::WithParamInterface<AdMessage> {};
 
 TEST_P(AdMessages, AVideoWithoutRewardSaysSo) {

@@ -73,6 +73,16 @@ STRINGS = {
     "settings.on": ("On", "An"),
     "settings.off": ("Off", "Aus"),
     "settings.done": ("Done", "Fertig"),
+    "settings.credits": ("Credits", "Mitwirkende"),
+    "credits.mit": ("MIT License", "MIT-Lizenz"),
+    "credits.ofl": ("SIL Open Font License 1.1", "SIL Open Font License 1.1"),
+    "credits.zlib": ("zlib License", "zlib-Lizenz"),
+    "credits.public": ("Public domain", "Gemeinfrei"),
+    "credits.stb": ("Public domain or MIT License", "Gemeinfrei oder MIT-Lizenz"),
+    "credits.lgpl": ("GNU LGPL 2 or later", "GNU LGPL 2 oder neuer"),
+    "credits.llvm": ("Apache License 2.0 with LLVM Exceptions", "Apache-Lizenz 2.0 mit LLVM-Ausnahmen"),
+    "credits.full": ("Licence texts come with the game:\nTHIRD-PARTY-NOTICES",
+                     "Lizenztexte liegen dem Spiel bei:\nTHIRD-PARTY-NOTICES"),
     "feedback.coins": ("Not enough coins", "Nicht genug Münzen"),
     "feedback.skipped": ("Video skipped: no reward", "Video übersprungen: keine Belohnung"),
     "feedback.failed": ("No video right now: no reward", "Gerade kein Video: keine Belohnung"),
@@ -83,6 +93,22 @@ STRINGS = {
     "biome.Egypt": ("Egypt", "Ägypten"),
     "biome.Racing": ("Racing", "Rennen"),
 }
+# What the game is made with, as the Credits screen lists it: a name (the
+# same in every language) and the key of its licence line.
+CREDITS = [
+    ("Globetrot", "credits.mit"),
+    ("Comfortaa (Johan Aakerlund)", "credits.ofl"),
+    ("Bullet Physics", "credits.zlib"),
+    ("SQLite", "credits.public"),
+    ("SDL 2", "credits.zlib"),
+    ("OpenAL Soft", "credits.lgpl"),
+    ("JSON for Modern C++", "credits.mit"),
+    ("OpenGL Mathematics", "credits.mit"),
+    ("TinyGLTF", "credits.mit"),
+    ("stb", "credits.stb"),
+    ("Emscripten, musl libc", "credits.mit"),
+    ("libc++, compiler-rt", "credits.llvm"),
+]
 LANGUAGES = ["en", "de"]
 KEY_OF = {}
 for _k, _v in STRINGS.items():
@@ -576,17 +602,42 @@ def settings_panel():
         button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
                [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
     ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1160)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
         vib,
+        button("Credits", "Credits", BLUE, rt((0.5, 0), pos=(0, 310), size=(460, 130)),
+               [ui_bind("OpenPanel", path("Credits"))], font=52),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
                      [ui_bind("ClosePanel", path(st))], "close"),
     ])
     return screen(st, [], [dim(), card], active=False)
+
+
+def credits_panel():
+    cp = "Credits"
+    rows = [obj(name, [rt(size=(700, 120))], [
+        obj("Name", [rt((0, 1), (1, 1), (0, 0), (0, 56), (0.5, 1)), label(name, 46, INK, width=700)]),
+        obj("Licence", [rt((0, 0), (1, 0), (0, 0), (0, 56), (0.5, 0)),
+                        label(STRINGS[key][0], 34, "#6B6890", bold=False, width=700)]),
+    ]) for name, key in CREDITS]
+    content = obj("Content", [rt((0, 1), (1, 1), (0, 0), (0, 400), (0.5, 1)),
+                              {"type": "GridLayout", "cellSize": [700, 120], "spacing": [0, 18], "columns": 1,
+                               "padding": [0, 10, 0, 10], "fitHeight": True}], rows)
+    scroll = obj("Scroll", [rt((0, 0), (1, 1), (0, 60), (-60, -440)), image(None, "#00000000", raycast=True),
+                            {"type": "ScrollView", "content": path(cp, "Card", "Scroll", "Content")}], [content])
+    card = shadowed("Card", rt(pos=(0, 0), size=(820, 1500)), children=[
+        header("Credits", BLUE),
+        scroll,
+        obj("Full Texts", [rt((0.5, 0), pos=(0, 200), size=(720, 110)),
+                           label(STRINGS["credits.full"][0], 34, INK, bold=False, width=720)]),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+                     [ui_bind("ClosePanel", path(cp))], "close"),
+    ])
+    return screen(cp, [], [dim(), card], active=False)
 
 
 def message_pill():
@@ -606,7 +657,7 @@ def scene():
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
-        level_passed(), paused_panel(), settings_panel(), gift_panel(), tutorial(), message_pill()])
+        level_passed(), paused_panel(), settings_panel(), credits_panel(), gift_panel(), tutorial(), message_pill()])
     return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
             "objects": [canvas, shop_preview()]}
 
