@@ -3,7 +3,7 @@
 # the desktop entry, metainfo, icons and man page where desktops, software
 # centres and man expect them. scripts/package makes a .deb of the same tree.
 include(GNUInstallDirs)
-if(TARGET globetrot)
+if(TARGET globetrot AND NOT EMSCRIPTEN)
   install(TARGETS globetrot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${GT_CONTENT_OUT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/globetrot)
   # Our licence and the notices of everything the game is built with or

@@ -186,6 +186,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   });
 
+  // The browser may clear a site's storage when space runs short unless the
+  // page asks it to keep it. Asked once there is progress to lose: after the
+  // first won level (the game calls levelWon on every win; one ask a visit).
+  web.storage = { asked: false, persisted: null };
+  web.levelWon = () => {
+    if (web.storage.asked || !navigator.storage || !navigator.storage.persist) return;
+    web.storage.asked = true;
+    navigator.storage.persisted()
+      .then((already) => already || navigator.storage.persist())
+      .then((kept) => { web.storage.persisted = kept; })
+      .catch((e) => { web.storage.persisted = false; console.warn('persistent storage could not be asked for: ' + e); });
+  };
+
   let lastWake = -1, lastFrame = -1;
   web.frameStart = () => { lastWake = performance.now(); };
   web.frameEnd = () => {

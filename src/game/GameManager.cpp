@@ -13,6 +13,7 @@
 #include "gameplay/PlayerController.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
+#include "platform/app/HostPage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
@@ -138,6 +139,7 @@ Routine GameManager::WonRun(Ref<GameManager> self, float distance, int coins) {
     if (gm->CA && gm->CA->shiled && gm->CA->shiled->ActiveSelf()) gm->CA->DeactivateShield();
     gm->gameWinCount += 1;
     Prefs::SetInt(PrefKeys::WinCount, gm->gameWinCount);
+    HostPage::LevelWon();
     if (gm->gameWinCount % 5 == 0) gm->GiftFreeSkin();
 }
 

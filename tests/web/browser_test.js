@@ -5,8 +5,11 @@
 //
 // It checks that the main menu is drawn, that "Got it" and "Play" pressed by
 // touch start a run that ends (won or lost), that a reload brings back the
-// coins and the level reached, and that the console shows no errors. It prints
-// the figures the README quotes: time to first picture and frame times.
+// coins and the level reached, and that the console shows no errors; that the
+// big files come compressed and the manifest is complete, that a won level
+// asks for persistent storage, and that with the network gone the page loads
+// from its service worker and plays a level. It prints the figures the README
+// quotes: what a first visit transfers, time to first picture, frame times.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -103,6 +106,85 @@ async function shot(page, name) {
   return png;
 }
 
+// ---- the site: what a first visit transfers, offline play, persistent storage
+
+// What the first load fetched over the network, from the page's resource
+// timing: the bytes on the wire, and whether the big files came compressed.
+async function transfer(page) {
+  return page.evaluate(() => {
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+    const files = {};
+    let bytes = 0;
+    for (const e of entries) {
+      const name = new URL(e.name).pathname.split('/').pop() || 'index.html';
+      bytes += e.transferSize;
+      files[name] = { transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize };
+    }
+    return { bytes, files };
+  });
+}
+
+// The service worker of the first load has kept the site once it is active.
+async function offlineReady(page) {
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !!(r && r.active && r.active.state === 'activated' && navigator.serviceWorker.controller);
+  }, { timeout: 60000, polling: 500 });
+}
+
+// With the network gone, the game loads from the service worker's cache and
+// plays a level; no request reaches the network. The saves are cleared first
+// (the cache stays), so the level is the first one, which a run left to
+// itself finishes.
+async function playOffline(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+  const fromNetwork = [];
+  page.on('response', (r) => { if (!r.fromServiceWorker() && !r.url().startsWith('data:')) fromNetwork.push(r.url()); });
+  await page.setOfflineMode(true);
+  await load(page, false);
+  check(fromNetwork.length === 0, 'offline, every file of the page comes from the service worker' +
+        (fromNetwork.length ? ': ' + fromNetwork.join(', ') : ''));
+  await sleep(1500);
+  const menu = await state(page);
+  check(menu.active.includes('Main Menu'), 'offline, the main menu is up');
+  if (menu.active.includes('Got it')) await tap(page, 'Got it');
+  await tap(page, 'Play');
+  const end = await until(page, 'a won or lost run offline',
+                          (s) => s.active.includes('Level Passed') || s.active.includes('Level Failed'), 180000);
+  check(true, 'offline, a level was played to its end: ' + (end.active.includes('Level Passed') ? 'won' : 'lost'));
+  await page.setOfflineMode(false);
+  await page.close();
+}
+
+// After a won level the page has asked the browser to keep its storage.
+async function storageAsked(page, won) {
+  if (!won) {
+    check(true, 'persistent storage: no level won in this run, nothing to ask for yet');
+    return;
+  }
+  await page.waitForFunction(() => Module.gtWeb.storage.persisted !== null, { timeout: 20000 });
+  const s = await page.evaluate(() => Module.gtWeb.storage);
+  check(s.asked, `after the first won level the page asked for persistent storage (granted: ${s.persisted})`);
+}
+
+async function checkManifest(page) {
+  const m = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  const icon = (size, purpose) => m.icons.some((i) => i.sizes === size && (i.purpose || 'any').split(' ').includes(purpose));
+  check(!!m.id && icon('192x192', 'any') && icon('512x512', 'any') && icon('512x512', 'maskable'),
+        'the manifest has an id, 192 and 512 px icons and a maskable one');
+  check(Array.isArray(m.screenshots) && m.screenshots.length > 0 && Array.isArray(m.categories) && m.categories.includes('games'),
+        'the manifest has screenshots and the games category');
+  const missing = [];
+  for (const f of [...m.icons, ...m.screenshots]) {
+    const r = await page.evaluate(async (src) => (await fetch(src)).status, f.src);
+    if (r !== 200) missing.push(f.src + ' ' + r);
+  }
+  check(missing.length === 0, 'every icon and screenshot of the manifest is served' + (missing.length ? ': ' + missing.join(', ') : ''));
+}
+
 (async () => {
   const browser = await puppeteer.launch({
     executablePath: chromium,
@@ -125,6 +207,12 @@ async function shot(page, name) {
 
     figures.firstPictureMs = await load(page, false);
     console.log(`     first picture ${figures.firstPictureMs.toFixed(0)} ms after navigation`);
+    figures.transfer = await transfer(page);
+    const big = ['globetrot.wasm', 'globetrot.data'].map((f) => figures.transfer.files[f]);
+    check(big.every((f) => f && f.encoded < f.decoded),
+          'the WebAssembly and the packed content come compressed (' +
+          big.map((f) => f ? (f.encoded / 1048576).toFixed(2) + ' of ' + (f.decoded / 1048576).toFixed(2) + ' MB' : 'not loaded').join(', ') + ')');
+    await checkManifest(page);
     await sleep(1500);  // the menu's clips settle
 
     const menu = await state(page);
@@ -168,6 +256,7 @@ async function shot(page, name) {
     figures.frames = await page.evaluate(() => Module.gtWeb.frameStats());
     const won = end.active.includes('Level Passed');
     check(true, 'the run ended: ' + (won ? 'won' : 'lost'));
+    await storageAsked(page, won);
     await sleep(1500);  // the panel's count-up
     await shot(page, won ? 'web_level_passed.png' : 'web_level_failed.png');
 
@@ -219,6 +308,10 @@ async function shot(page, name) {
     check(damaged.active.includes('Main Menu'), 'with a damaged save file in the browser the game still starts');
     check(kept.length === 1, 'the damaged file is kept aside (' + kept.join(', ') + ')');
     check(parseInt(damaged.labels['Coin Text'], 10) === coinsAfter, 'the coins are untouched by the damaged save file');
+
+    await offlineReady(page);
+    await page.close();  // one game at a time on the store
+    await playOffline(browser);
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
@@ -228,6 +321,10 @@ async function shot(page, name) {
   if (f) {
     console.log(`     frames in the run: ${f.frames}, interval mean ${f.interval.mean.toFixed(1)} ms (p99 ${f.interval.p99.toFixed(1)}), ` +
                 `game work mean ${f.work.mean.toFixed(1)} ms (p99 ${f.work.p99.toFixed(1)})`);
+  }
+  if (figures.transfer) {
+    const mb = figures.transfer.bytes / 1048576;
+    console.log(`     a first visit transferred ${mb.toFixed(2)} MB (aim: 4 MB or less)`);
   }
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   console.log(failures.length ? `browser test: ${failures.length} failed` : 'browser test: all passed');
