@@ -185,6 +185,42 @@ async function checkManifest(page) {
   check(missing.length === 0, 'every icon and screenshot of the manifest is served' + (missing.length ? ': ' + missing.join(', ') : ''));
 }
 
+// ---- a game controller through the browser's Gamepad API
+
+// A stand-in pad in the standard layout, whose buttons the test presses:
+// Start pauses a run, and A presses the button in focus (Resume).
+async function gamepad(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  await page.evaluateOnNewDocument(() => {
+    const pad = { id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.gtTestPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const press = async (button) => {
+    await page.evaluate((b) => { gtTestPad.buttons[b] = { pressed: true, value: 1 }; gtTestPad.timestamp++; }, button);
+    await sleep(300);
+    await page.evaluate((b) => { gtTestPad.buttons[b] = { pressed: false, value: 0 }; gtTestPad.timestamp++; }, button);
+    await sleep(300);
+  };
+  await load(page, false);
+  await sleep(1500);
+  const menu = await state(page);
+  if (menu.active.includes('Got it')) await tap(page, 'Got it');
+  await tap(page, 'Play');
+  await sleep(2500);
+  await press(9);  // Start
+  const paused = await until(page, 'the pause panel after Start on the pad', (s) => s.active.includes('Paused'), 10000)
+    .then(() => true, () => false);
+  check(paused, 'a game controller\'s Start pauses the run in the browser');
+  await press(0);  // A, on Resume
+  const resumed = await until(page, 'the run again after A on the pad', (s) => !s.active.includes('Paused'), 10000)
+    .then(() => true, () => false);
+  check(resumed, 'its A presses the button in focus (Resume)');
+  await page.close();
+}
+
 (async () => {
   const browser = await puppeteer.launch({
     executablePath: chromium,
@@ -312,6 +348,7 @@ async function checkManifest(page) {
     await offlineReady(page);
     await page.close();  // one game at a time on the store
     await playOffline(browser);
+    await gamepad(browser);
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
