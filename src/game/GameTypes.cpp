@@ -138,5 +138,18 @@ GameHooks MakeGameHooks() {
         gm->StartGame();
         return true;
     };
+    h.exportProgress = [](const std::string& file) -> std::string {
+        std::string why;
+        const auto text = DataStream::ExportProgress(&why);
+        if (!text) return why;
+        if (!File::WriteAtomic(file, std::string_view(*text), &why)) return why;
+        return "";
+    };
+    h.importProgress = [](const std::string& file) -> std::string {
+        std::string why;
+        const auto text = File::ReadText(file, &why);
+        if (!text) return "cannot read it: " + why;
+        return DataStream::ImportProgress(*text, &why) ? "" : why;
+    };
     return h;
 }

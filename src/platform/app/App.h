@@ -43,6 +43,7 @@ public:
     static std::chrono::steady_clock::time_point ProcessStart();
 
 private:
+    int MoveProgress();
     bool Start(std::string* error);
     void Frame(float dt, bool draw = true);
     void OverlayFrame(float dt);

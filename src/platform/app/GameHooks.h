@@ -22,4 +22,7 @@ struct GameHooks {
     std::function<void(Scene&, const FrameLoop&)> autopilotFrame;
     // --level BIOME:N: start a run of that level at once (screenshots, tries).
     std::function<bool(const std::string& biome, int level)> startLevel;
+    // --export FILE / --import FILE, before any scene loads: "" when done, else why not.
+    std::function<std::string(const std::string& file)> exportProgress;
+    std::function<std::string(const std::string& file)> importProgress;
 };

@@ -27,6 +27,8 @@ const char* Options::Usage() {
            "  --frame-time S       seconds per headless frame (default 1/60; at most 0.1)\n"
            "  --fullscreen         start in fullscreen (F11 switches)\n"
            "  --lang CODE          language of the texts, for example en or de (default: the system's)\n"
+           "  --export FILE        write every save and setting into FILE (to move them to another device)\n"
+           "  --import FILE        take the saves and settings from a file --export wrote (checked whole first)\n"
            "  --version, -v        print the version\n"
            "  --help, -h           print this help\n";
 }
@@ -78,7 +80,7 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
                    a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang" ||
-                   a == "--msaa") {
+                   a == "--msaa" || a == "--export" || a == "--import") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -90,6 +92,8 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 if (!ValidLevel(o.level)) return "--level takes BIOME:N with N from 1 to 9, not '" + o.level + "'";
             }
             else if (a == "--lang") o.lang = v;
+            else if (a == "--export") o.exportTo = v;
+            else if (a == "--import") o.importFrom = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump") o.dump = v;
             else if (a == "--ads") {
