@@ -31,6 +31,7 @@
 #include "ui/GameUIManager.h"
 #include "ui/LevelRecords.h"
 #include "ui/PauseMenu.h"
+#include "ui/ProgressTransfer.h"
 #include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<LevelRecords>("LevelRecords");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
+    TypeRegistry::Register<ProgressTransfer>("ProgressTransfer");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

@@ -458,13 +458,18 @@ std::optional<std::string> DataStream::ExportProgress(std::string* why) {
     return body.dump(1) + "\n";
 }
 
-bool DataStream::ImportProgress(const std::string& text, std::string* why) {
+bool DataStream::ImportProgress(const std::string& text, std::string* why, ImportFault* fault) {
+    ImportFault ignored;
+    ImportFault& kind = fault ? *fault : ignored;
+    kind = ImportFault::Foreign;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || doc.value("format", "") != kProgressFormat)
         return Refuse(why, "this is not a Globetrot progress file");
+    kind = ImportFault::Version;
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kProgressVersion)
         return Refuse(why, "the progress file is of another version (" + doc.value("version", nlohmann::json()).dump() +
                              "); this game reads version " + std::to_string(kProgressVersion));
+    kind = ImportFault::Damaged;
     if (!doc.contains("checksum") || !doc["checksum"].is_string()) return Refuse(why, "the progress file has no checksum");
     const std::string checksum = doc["checksum"].get<std::string>();
     doc.erase("checksum");
@@ -501,6 +506,7 @@ bool DataStream::ImportProgress(const std::string& text, std::string* why) {
         else
             return Refuse(why, "the progress file's preference '" + key + "' has a wrong value");
     }
+    kind = ImportFault::NotStored;
     Preferences* store = Prefs::Store();
     if (!store) return Refuse(why, "no preferences store is open");
 
@@ -525,5 +531,6 @@ bool DataStream::ImportProgress(const std::string& text, std::string* why) {
         else written = false;
     }
     if (!written) return Refuse(why, "the progress is stored, but a save file could not be written yet; the next launch writes it");
+    kind = ImportFault::None;
     return true;
 }

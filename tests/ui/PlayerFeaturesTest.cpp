@@ -14,7 +14,9 @@
 #include "platform/core/Pause.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Time.h"
+#include "platform/io/File.h"
 #include "platform/ui/Slider.h"
+#include "ui/ProgressTransfer.h"
 #include "ui/UiDriver.h"
 
 using namespace ui_paths;
@@ -444,6 +446,34 @@ TEST_F(PlayerFeatures, CreditsListTheLicencesFromSettings) {
     d.Tap("Close");
     EXPECT_FALSE(d.Shown(credits));
     EXPECT_TRUE(d.Shown(kSettings));
+}
+
+// Settings write the progress file and take it back; a damaged one changes
+// nothing and says so. (The file's own checks are DataStream's; the crash
+// safety of an import is tests/app/progress.sh's.)
+TEST_F(PlayerFeatures, SettingsExportAndImportTheProgressFile) {
+    Prefs::SetInt(PrefKeys::PlayerCoins, 345);
+    d.Tap("Settings");
+    d.Tap("Export Progress");
+    const std::string file = ProgressTransfer::DesktopFile();
+    const auto text = File::ReadText(file);
+    ASSERT_TRUE(text) << file;
+    EXPECT_EQ(d.Text(kMessageText), Strings::Format("progress.saved", file));
+
+    std::string damaged = *text;
+    const size_t at = damaged.find("345");
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, 3, "999");
+    ASSERT_TRUE(File::WriteAtomic(file, std::string_view(damaged)));
+    Prefs::SetInt(PrefKeys::PlayerCoins, 10);
+    d.Tap("Import Progress");
+    EXPECT_EQ(d.Text(kMessageText), "The file is damaged: nothing changed");
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 10);
+
+    ASSERT_TRUE(File::WriteAtomic(file, std::string_view(*text)));
+    d.Tap("Import Progress");
+    EXPECT_EQ(d.Text(kMessageText), "Imported: start the game again");
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 345);
 }
 
 class AdMessages : public PlayerFeatures, public ::testing::WithParamInterface<AdMessage> {};

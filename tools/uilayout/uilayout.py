@@ -74,6 +74,18 @@ STRINGS = {
     "settings.off": ("Off", "Aus"),
     "settings.done": ("Done", "Fertig"),
     "settings.credits": ("Credits", "Mitwirkende"),
+    "settings.export": ("Export\nprogress", "Fortschritt\nexportieren"),
+    "settings.import": ("Import\nprogress", "Fortschritt\nimportieren"),
+    "progress.exported": ("Progress exported", "Fortschritt exportiert"),
+    "progress.saved": ("Progress saved: {0}", "Fortschritt gespeichert: {0}"),
+    "progress.notexported": ("The progress could not be exported", "Export nicht möglich"),
+    "progress.nofile": ("No progress file: {0}", "Keine Fortschrittsdatei: {0}"),
+    "progress.imported": ("Progress imported", "Fortschritt importiert"),
+    "progress.restart": ("Imported: start the game again", "Importiert: Spiel neu starten"),
+    "progress.damaged": ("The file is damaged: nothing changed", "Datei beschädigt: nichts geändert"),
+    "progress.version": ("A newer game's file: nothing changed", "Datei einer neueren Version: nichts geändert"),
+    "progress.foreign": ("Not a progress file: nothing changed", "Keine Fortschrittsdatei: nichts geändert"),
+    "progress.notstored": ("The progress could not be stored", "Fortschritt nicht gespeichert"),
     "credits.mit": ("MIT License", "MIT-Lizenz"),
     "credits.ofl": ("SIL Open Font License 1.1", "SIL Open Font License 1.1"),
     "credits.zlib": ("zlib License", "zlib-Lizenz"),
@@ -602,11 +614,15 @@ def settings_panel():
         button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
                [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
     ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1160)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1320)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
         vib,
+        button("Export Progress", "Export\nprogress", ORANGE, rt((0.5, 0), pos=(-160, 500), size=(300, 130)),
+               [bind(path(st), "ExportProgress", None, "ProgressTransfer")], font=44),
+        button("Import Progress", "Import\nprogress", ORANGE, rt((0.5, 0), pos=(160, 500), size=(300, 130)),
+               [bind(path(st), "ImportProgress", None, "ProgressTransfer")], font=44),
         button("Credits", "Credits", BLUE, rt((0.5, 0), pos=(0, 310), size=(460, 130)),
                [ui_bind("OpenPanel", path("Credits"))], font=52),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
@@ -614,7 +630,7 @@ def settings_panel():
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
                      [ui_bind("ClosePanel", path(st))], "close"),
     ])
-    return screen(st, [], [dim(), card], active=False)
+    return screen(st, [{"type": "ProgressTransfer"}], [dim(), card], active=False)
 
 
 def credits_panel():
