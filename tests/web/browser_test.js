@@ -221,6 +221,72 @@ async function gamepad(browser) {
   await page.close();
 }
 
+// ---- progress to a file and back
+
+// Settings' Export progress downloads the progress; after the site's storage
+// is cleared, Import progress with that file (through the file picker) brings
+// the coins, the level reached and the save files (locks, worlds, skins) back.
+// A damaged copy is refused first and changes nothing.
+async function moveProgress(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'gt-progress-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  const saveFiles = ['BiomeLock.save', 'EarthLock.save', 'UnlockedSkins.save'];
+  const saves = () => page.evaluate((files) => files.map((f) => Array.from(FS.readFile('/data/' + f)).join(',')), saveFiles);
+  try {
+    await load(page, false);
+    await sleep(1500);
+    const before = await state(page);
+    const savesBefore = await saves();
+    await tap(page, 'Settings');
+    await tap(page, 'Export Progress');
+    const file = path.join(dir, 'globetrot-progress.json');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+    check(fs.existsSync(file), 'Export progress downloads the progress file');
+    if (!fs.existsSync(file)) return;
+
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    await load(page, true);
+    await sleep(1500);
+    const fresh = await state(page);
+    check(parseInt(fresh.labels['Coin Text'], 10) === 0, 'with the site\'s storage cleared the game starts afresh');
+    if (fresh.active.includes('Got it')) await tap(page, 'Got it');
+
+    const pick = async (f) => {
+      await tap(page, 'Settings');
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), tap(page, 'Import Progress')]);
+      await chooser.accept([f]);
+    };
+    const good = fs.readFileSync(file, 'utf8');
+    const damaged = path.join(dir, 'damaged.json');
+    fs.writeFileSync(damaged, good.replace(/"PlayerCoins",\s*"int",\s*/, (m) => m + '1'));
+    await page.evaluate(() => { window.gtNotReloaded = true; });
+    await pick(damaged);
+    await sleep(1500);
+    const refused = await state(page);
+    const stayed = await page.evaluate(() => window.gtNotReloaded === true);
+    check(stayed && parseInt(refused.labels['Coin Text'], 10) === 0 &&
+          refused.problems.some((p) => p.includes('progress not imported') && p.includes('checksum')),
+          'a damaged progress file is refused, says why, and changes nothing');
+    if (refused.active.includes('Close')) await tap(page, 'Close');
+
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }), pick(file)]);
+    await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+    await sleep(1500);
+    const back = await state(page);
+    check(back.labels['Coin Text'] === before.labels['Coin Text'] && back.labels['Level Text'] === before.labels['Level Text'],
+          `after the import the coins and the level are back (${back.labels['Coin Text']}, ${JSON.stringify(back.labels['Level Text'])})`);
+    const savesAfter = await saves();
+    check(saveFiles.every((f, i) => savesAfter[i] === savesBefore[i]),
+          'after the import the worlds, level locks and skins are back byte for byte');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+    await page.close();
+  }
+}
+
 (async () => {
   const browser = await puppeteer.launch({
     executablePath: chromium,
@@ -349,6 +415,7 @@ async function gamepad(browser) {
     await page.close();  // one game at a time on the store
     await playOffline(browser);
     await gamepad(browser);
+    await moveProgress(browser);
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
