@@ -20,9 +20,10 @@ set(GT_SKIP_TOOLS "${web_tool_dirs}" CACHE STRING "" FORCE)
 # this older clang's extra warnings stay warnings here.
 set(GT_WARN -Wall -Wextra)
 
-# -O2: nearly -O3's speed in the browser, and a quicker build.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -Os: a sixth less WebAssembly to download than -O2 (1.24 against 1.50 MB
+# gzip), for a frame whose game work is a few milliseconds either way.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # libc++ of this Emscripten has its coroutines under <experimental/coroutine>.
 set(web_flags "-fexceptions -Wno-deprecated-experimental-coroutine")
