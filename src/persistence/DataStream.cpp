@@ -514,13 +514,15 @@ bool DataStream::ImportProgress(const std::string& text, std::string* why, Impor
     // every save file's new bytes. Before it commits nothing has changed;
     // after, the files are written from the records, here or at the next
     // launch if a crash comes first.
+    // The store is replaced as a whole, whatever keys the file holds, so it
+    // is written as the store, not key by key through the game's names.
     Prefs::Begin();
     for (const Preferences::Entry& e : store->All())
-        if (!KeptOnDevice(e.key)) Prefs::DeleteKey(e.key);
+        if (!KeptOnDevice(e.key)) store->DeleteKey(e.key);
     for (const Preferences::Entry& e : entries) {
-        if (const int* i = std::get_if<int>(&e.value)) Prefs::SetInt(e.key, *i);
-        else if (const float* f = std::get_if<float>(&e.value)) Prefs::SetFloat(e.key, *f);
-        else Prefs::SetString(e.key, std::get<std::string>(e.value));
+        if (const int* i = std::get_if<int>(&e.value)) store->SetInt(e.key, *i);
+        else if (const float* f = std::get_if<float>(&e.value)) store->SetFloat(e.key, *f);
+        else store->SetString(e.key, std::get<std::string>(e.value));
     }
     for (const auto& [name, bytes] : saves) Prefs::SetString(PrefKeys::PendingSave(name), Hex(bytes));
     Prefs::Commit();
