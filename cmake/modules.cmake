@@ -5,7 +5,7 @@ gt_module(gt_core     src/platform/core     PUBLIC glm::glm nlohmann_json::nlohm
 gt_module(gt_serial   src/platform/serial   PUBLIC nlohmann_json::nlohmann_json)
 gt_module(gt_io       src/platform/io       PRIVATE gt_core)
 gt_module(gt_prefs    src/platform/prefs    PRIVATE gt_core gt_io SQLite::SQLite3)
-gt_module(gt_audio    src/platform/audio    PUBLIC gt_core OpenAL::OpenAL PRIVATE SDL2::SDL2)
+gt_module(gt_audio    src/platform/audio    PUBLIC gt_core OpenAL::OpenAL PRIVATE SDL2::SDL2 stb)
 gt_module(gt_physics  src/platform/physics  PUBLIC gt_core bullet)
 gt_module(gt_input    src/platform/input    PUBLIC glm::glm)
 gt_module(gt_screen   src/platform/screen)

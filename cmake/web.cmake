@@ -20,9 +20,10 @@ set(GT_SKIP_TOOLS "${web_tool_dirs}" CACHE STRING "" FORCE)
 # this older clang's extra warnings stay warnings here.
 set(GT_WARN -Wall -Wextra)
 
-# -O2: nearly -O3's speed in the browser, and a quicker build.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -Os: a sixth less WebAssembly to download than -O2 (1.24 against 1.50 MB
+# gzip), for a frame whose game work is a few milliseconds either way.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # libc++ of this Emscripten has its coroutines under <experimental/coroutine>.
 set(web_flags "-fexceptions -Wno-deprecated-experimental-coroutine")
@@ -83,13 +84,19 @@ string(JOIN " " web_link
   --pre-js "${CMAKE_SOURCE_DIR}/cmake/web/pre.js")
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${web_link}")
 
-# The page around the game: HTML, the web app manifest and its icon.
-set(web_page_files index.html manifest.webmanifest icon.png)
-list(TRANSFORM web_page_files PREPEND ${CMAKE_SOURCE_DIR}/cmake/web/)
+# The deployable site, build/web/site: the game's files are written there,
+# and web_page (cmake/web/make_site.py) adds the page, the manifest, the
+# icons rendered by the desktop build, the licences, the service worker and
+# the gzip copies, and prints what a first visit transfers.
+set(GT_WEB_ICONS "" CACHE PATH "The desktop build's rendered icons (its dist/icons)")
+set(GT_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+cmake_language(DEFER CALL set_target_properties globetrot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GT_WEB_SITE})
 add_custom_target(web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_files} ${CMAKE_BINARY_DIR}
-  DEPENDS ${web_page_files}
-  COMMENT "Copying the page")
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/web/make_site.py --site ${GT_WEB_SITE} --icons ${GT_WEB_ICONS}
+          --screens ${CMAKE_SOURCE_DIR}/docs/screenshots --root ${CMAKE_SOURCE_DIR}
+  COMMENT "Laying out the site"
+  VERBATIM)
+cmake_language(DEFER CALL add_dependencies web_page globetrot)
 # Emscripten's optimiser needs acorn, which Debian's node-acorn keeps outside
 # Node's own search path.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

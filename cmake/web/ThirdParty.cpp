@@ -12,3 +12,5 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
+// Last: its implementation leaves short macro names behind.
+#include <stb_vorbis.h>

@@ -266,6 +266,51 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     };
   }
 
+  // The browser may clear a site's storage when space runs short unless the
+  // page asks it to keep it. Asked once there is progress to lose: after the
+  // first won level (the game calls levelWon on every win; one ask a visit).
+  web.storage = { asked: false, persisted: null };
+  web.levelWon = () => {
+    if (web.storage.asked || !navigator.storage || !navigator.storage.persist) return;
+    web.storage.asked = true;
+    navigator.storage.persisted()
+      .then((already) => already || navigator.storage.persist())
+      .then((kept) => { web.storage.persisted = kept; })
+      .catch((e) => { web.storage.persisted = false; console.warn('persistent storage could not be asked for: ' + e); });
+  };
+
+  // Progress to and from a file: the game hands over the text to keep, and
+  // takes what the player picks at its next frame (never mid-frame).
+  web.picked = null;
+  web.download = (name, text) => {
+    const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+  web.pickFile = () => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.json,application/json';
+    input.addEventListener('change', () => {
+      const f = input.files && input.files[0];
+      // Larger than any progress file: not read at all.
+      if (!f) return;
+      if (f.size > 4 * 1048576) { web.picked = ''; return; }
+      f.text().then((t) => { web.picked = t; }, () => { web.picked = ''; });
+    });
+    input.click();
+  };
+  // After an import: the page starts again once the new saves are in the store.
+  web.restart = () => {
+    const wait = () => { if (web.saving || web.dirty) setTimeout(wait, 50); else location.reload(); };
+    setTimeout(wait, 0);
+  };
+
   let lastWake = -1, lastFrame = -1;
   web.frameStart = () => { lastWake = performance.now(); };
   web.frameEnd = () => {

@@ -16,6 +16,7 @@
 #include "gameplay/PlayerController.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
+#include "platform/app/HostPage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/Prefs.h"
@@ -209,6 +210,7 @@ Routine GameManager::WonRun(Ref<GameManager> self, unsigned run, float distance,
     if (!stored) co_return;
     gm->currentLevel = next;
     gm->gameWinCount = wins;
+    HostPage::LevelWon();
     if (gift >= 0 && gm->UI) gm->UI->GiftFreeSkinUI(gift);
 }
 

@@ -38,6 +38,7 @@
 #include "ui/PassedRecords.h"
 #include "ui/GhostSetting.h"
 #include "ui/PauseMenu.h"
+#include "ui/ProgressTransfer.h"
 #include "ui/QuitButton.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
@@ -86,6 +87,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<Screens>("Screens");
+    TypeRegistry::Register<ProgressTransfer>("ProgressTransfer");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {
@@ -170,5 +172,18 @@ GameHooks MakeGameHooks() {
         return RunRecorder::Play(replay, [world, level] { StartLevel(world, level); }, quitAtEnd);
     };
     h.exitCode = RunRecorder::PlaybackExitCode;
+    h.exportProgress = [](const std::string& file) -> std::string {
+        std::string why;
+        const auto text = DataStream::ExportProgress(&why);
+        if (!text) return why;
+        if (!File::WriteAtomic(file, std::string_view(*text), &why)) return why;
+        return "";
+    };
+    h.importProgress = [](const std::string& file) -> std::string {
+        std::string why;
+        const auto text = File::ReadText(file, &why);
+        if (!text) return "cannot read it: " + why;
+        return DataStream::ImportProgress(*text, &why) ? "" : why;
+    };
     return h;
 }

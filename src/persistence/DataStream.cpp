@@ -2,7 +2,11 @@
 #include "persistence/DataStream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
@@ -424,4 +428,152 @@ std::string DataStream::PathForDocumentsFile(const std::string& filename, Runtim
         return Paths::JoinPath(Paths::JoinPath(p, "Documents"), filename);
     }
     return Paths::JoinPath(beforeLastSlash(persistentDataPath), filename);
+}
+
+// ---- moving progress between devices ------------------------------------
+
+namespace {
+constexpr const char* kProgressFormat = "Globetrot progress";
+// Keys that stay with the device: the window's antialiasing, and the
+// records of saves under way (an export finishes those first).
+bool KeptOnDevice(const std::string& key) {
+    return key == "Msaa" || key.rfind(PrefKeys::PendingSave(""), 0) == 0;
+}
+
+// CRC-32 (the zlib polynomial) of the file's content: finds a damaged file.
+uint32_t Crc32(const std::string& text) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : text) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+std::string ChecksumOf(const nlohmann::json& body) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", Crc32(body.dump()));
+    return std::string("crc32:") + buf;
+}
+
+bool Refuse(std::string* why, const std::string& text) {
+    if (why) *why = text;
+    return false;
+}
+
+// Whether bytes are a valid save of the kind the file holds.
+bool ValidSave(const std::string& file, const std::vector<uint8_t>& bytes) {
+    try {
+        const NrbfValue v = ReadNrbf(std::span<const uint8_t>(bytes));
+        if (file == DataStream::kBiomeFile) return Extract<NetList<std::string>>(v).has_value();
+        if (file == DataStream::kSkinsFile) return Extract<NetList<int32_t>>(v).has_value();
+        return Extract<DataStream::LockArray>(v).has_value();
+    } catch (const SerializationError&) {
+        return false;
+    }
+}
+}  // namespace
+
+std::optional<std::string> DataStream::ExportProgress(std::string* why) {
+    FinishInterruptedSaves();
+    nlohmann::json files = nlohmann::json::object();
+    for (const std::string& f : FileNames()) {
+        std::string err;
+        const auto bytes = File::ReadBytes(PathForDocumentsFile(f), &err);
+        if (!bytes) {
+            Refuse(why, "the save file " + f + " cannot be read: " + err);
+            return std::nullopt;
+        }
+        files[f] = Hex(*bytes);
+    }
+    nlohmann::json prefs = nlohmann::json::array();
+    if (Preferences* store = Prefs::Store())
+        for (const Preferences::Entry& e : store->All()) {
+            if (KeptOnDevice(e.key)) continue;
+            nlohmann::json value;
+            std::visit([&](const auto& v) { value = v; }, e.value);
+            prefs.push_back({e.key, Preferences::TypeName(e.type), value});
+        }
+    nlohmann::json body = {{"format", kProgressFormat}, {"version", kProgressVersion}, {"files", files},
+                           {"prefs", prefs}};
+    body["checksum"] = ChecksumOf(body);
+    return body.dump(1) + "\n";
+}
+
+bool DataStream::ImportProgress(const std::string& text, std::string* why, ImportFault* fault) {
+    ImportFault ignored;
+    ImportFault& kind = fault ? *fault : ignored;
+    kind = ImportFault::Foreign;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || doc.value("format", "") != kProgressFormat)
+        return Refuse(why, "this is not a Globetrot progress file");
+    kind = ImportFault::Version;
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kProgressVersion)
+        return Refuse(why, "the progress file is of another version (" + doc.value("version", nlohmann::json()).dump() +
+                             "); this game reads version " + std::to_string(kProgressVersion));
+    kind = ImportFault::Damaged;
+    if (!doc.contains("checksum") || !doc["checksum"].is_string()) return Refuse(why, "the progress file has no checksum");
+    const std::string checksum = doc["checksum"].get<std::string>();
+    doc.erase("checksum");
+    if (ChecksumOf(doc) != checksum) return Refuse(why, "the progress file is damaged (its checksum does not match)");
+    if (!doc["files"].is_object() || !doc["prefs"].is_array()) return Refuse(why, "the progress file is incomplete");
+
+    // Everything is checked before anything is written.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> saves;
+    const std::vector<std::string> names = FileNames();
+    for (const std::string& f : names) {
+        const auto it = doc["files"].find(f);
+        if (it == doc["files"].end() || !it->is_string()) return Refuse(why, "the progress file has no " + f);
+        auto bytes = Unhex(it->get<std::string>());
+        if (!bytes || !ValidSave(f, *bytes)) return Refuse(why, "the progress file's " + f + " is not a valid save");
+        saves.emplace_back(f, std::move(*bytes));
+    }
+    for (const auto& [name, _] : doc["files"].items())
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return Refuse(why, "the progress file holds " + name + ", which this game does not know");
+    std::vector<Preferences::Entry> entries;
+    for (const nlohmann::json& e : doc["prefs"]) {
+        if (!e.is_array() || e.size() != 3 || !e[0].is_string() || !e[1].is_string())
+            return Refuse(why, "the progress file has a malformed preference");
+        const std::string key = e[0].get<std::string>(), type = e[1].get<std::string>();
+        if (key.empty() || KeptOnDevice(key)) return Refuse(why, "the progress file has the preference '" + key + "', which stays on a device");
+        const nlohmann::json& v = e[2];
+        if (type == "int" && v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+            v.get<int64_t>() <= std::numeric_limits<int>::max())
+            entries.push_back({key, Preferences::ValueType::Int, int(v.get<int64_t>())});
+        else if (type == "float" && v.is_number() && std::isfinite(v.get<double>()))
+            entries.push_back({key, Preferences::ValueType::Float, float(v.get<double>())});
+        else if (type == "string" && v.is_string())
+            entries.push_back({key, Preferences::ValueType::String, v.get<std::string>()});
+        else
+            return Refuse(why, "the progress file's preference '" + key + "' has a wrong value");
+    }
+    kind = ImportFault::NotStored;
+    Preferences* store = Prefs::Store();
+    if (!store) return Refuse(why, "no preferences store is open");
+
+    // One transaction: the preferences as the file has them and a record of
+    // every save file's new bytes. Before it commits nothing has changed;
+    // after, the files are written from the records, here or at the next
+    // launch if a crash comes first.
+    // The store is replaced as a whole, whatever keys the file holds, so it
+    // is written as the store, not key by key through the game's names.
+    Prefs::Begin();
+    for (const Preferences::Entry& e : store->All())
+        if (!KeptOnDevice(e.key)) store->DeleteKey(e.key);
+    for (const Preferences::Entry& e : entries) {
+        if (const int* i = std::get_if<int>(&e.value)) store->SetInt(e.key, *i);
+        else if (const float* f = std::get_if<float>(&e.value)) store->SetFloat(e.key, *f);
+        else store->SetString(e.key, std::get<std::string>(e.value));
+    }
+    for (const auto& [name, bytes] : saves) Prefs::SetString(PrefKeys::PendingSave(name), Hex(bytes));
+    Prefs::Commit();
+    untouchable_.clear();
+    bool written = true;
+    for (const auto& [name, bytes] : saves) {
+        if (WriteSave(name, bytes)) Prefs::DeleteKey(PrefKeys::PendingSave(name));
+        else written = false;
+    }
+    if (!written) return Refuse(why, "the progress is stored, but a save file could not be written yet; the next launch writes it");
+    kind = ImportFault::None;
+    return true;
 }

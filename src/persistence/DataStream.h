@@ -100,6 +100,20 @@ public:
     // locks in menu order, the owned skins.
     static std::vector<std::string> FileNames();
 
+    // Moving progress between devices: one text file holding every save file
+    // and the preferences (but the window's own), with a format version and
+    // a checksum. Both work on the files and the store, not on a loaded
+    // scene: the game reads what an import wrote when it next loads.
+    static constexpr int kProgressVersion = 1;
+    // Why an import was refused, for the player: the wording is the game's.
+    enum class ImportFault { None, Foreign, Version, Damaged, NotStored };
+    // The file's bytes, or none with the reason in *why.
+    static std::optional<std::string> ExportProgress(std::string* why);
+    // Checks the whole file first: a damaged or foreign one changes nothing
+    // and says why. What it holds is then stored as one change that a crash
+    // at any point cannot split (the next launch finishes it).
+    static bool ImportProgress(const std::string& text, std::string* why, ImportFault* fault = nullptr);
+
 private:
     void OnCreate() override;
     void LoadLock(LockArray& field, const std::string& file, bool first);

@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 json Entry(const std::string& name, const std::string& clip, bool playOnAwake = false, bool loop = false) {
-    return {{"name", name}, {"clip", "sounds/" + clip + ".wav"}, {"playOnAwake", playOnAwake}, {"loop", loop}};
+    return {{"name", name}, {"clip", "sounds/" + clip + ".ogg"}, {"playOnAwake", playOnAwake}, {"loop", loop}};
 }
 
 class SoundManagerTest : public ::testing::Test {

@@ -32,7 +32,7 @@ inline json With(json base, const json& over) {
 inline json SoundPlayer() {
     json sounds = json::array();
     for (const char* n : {"Coin", "Hit", "Hole", "Lose", "Win", "Star", "Coin Increase", "Coin End", "Tap"})
-        sounds.push_back({{"name", n}, {"clip", std::string("sounds/") + n + ".wav"}});
+        sounds.push_back({{"name", n}, {"clip", std::string("sounds/") + n + ".ogg"}});
     return {{"name", "Sound Manager"},
             {"id", "sound"},
             {"components", json::array({{{"type", "SoundManager"}, {"sounds", sounds}}})}};

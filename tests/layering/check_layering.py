@@ -26,7 +26,7 @@ GAME = {"common", "game", "gameplay", "persistence", "ui", "skins", "audio", "ad
 GAME_ORDER = ["common", "persistence", "audio", "gameplay", "ads", "ui", "skins", "game"]
 # What the app module offers the game: the hooks it plugs in, the lookups it
 # may make, and the frame loop the pilot runs ahead on copies of.
-APP_PUBLIC = {"GameHooks.h", "Lookups.h", "FrameLoop.h"}
+APP_PUBLIC = {"GameHooks.h", "Lookups.h", "FrameLoop.h", "HostPage.h"}
 # Headers of other modules that only the engine itself drives.
 ENGINE_INTERNAL = {"platform/ui/UiSystem.h", "platform/core/FrameStep.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -14,7 +14,9 @@
 #include "platform/core/Pause.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Time.h"
+#include "platform/io/File.h"
 #include "platform/ui/Slider.h"
+#include "ui/ProgressTransfer.h"
 #include "ui/UiDriver.h"
 
 using namespace ui_paths;
@@ -497,6 +499,57 @@ struct AdMessage {
     const char* text;
     friend void PrintTo(const AdMessage& c, std::ostream* os) { *os << c.name; }
 };
+
+// The licences of what the game is made with, one tap from Settings; the
+// controller's Back closes the list first, then Settings.
+TEST_F(PlayerFeatures, CreditsListTheLicencesFromSettings) {
+    const std::string credits = "Canvas/Credits";
+    const std::string rows = credits + "/Card/Scroll/Content/";
+    d.Tap("Settings");
+    d.Tap("Credits");
+    ASSERT_TRUE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+    EXPECT_EQ(d.Text(rows + "Globetrot/Licence"), "MIT License");
+    EXPECT_EQ(d.Text(rows + "Comfortaa (Johan Aakerlund)/Licence"), "SIL Open Font License 1.1");
+    EXPECT_EQ(d.Text(rows + "OpenAL Soft/Licence"), "GNU LGPL 2 or later");
+    EXPECT_NE(d.Text(credits + "/Card/Full Texts").find("THIRD-PARTY-NOTICES"), std::string::npos);
+    Press(Key::Back);
+    d.Frames(2);
+    EXPECT_FALSE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+    d.Tap("Credits");
+    d.Tap("Close");
+    EXPECT_FALSE(d.Shown(credits));
+    EXPECT_TRUE(d.Shown(kSettings));
+}
+
+// Settings write the progress file and take it back; a damaged one changes
+// nothing and says so. (The file's own checks are DataStream's; the crash
+// safety of an import is tests/app/progress.sh's.)
+TEST_F(PlayerFeatures, SettingsExportAndImportTheProgressFile) {
+    Prefs::SetInt(PrefKeys::PlayerCoins, 345);
+    d.Tap("Settings");
+    d.Tap("Export Progress");
+    const std::string file = ProgressTransfer::DesktopFile();
+    const auto text = File::ReadText(file);
+    ASSERT_TRUE(text) << file;
+    EXPECT_EQ(d.Text(kMessageText), Strings::Format("progress.saved", file));
+
+    std::string damaged = *text;
+    const size_t at = damaged.find("345");
+    ASSERT_NE(at, std::string::npos);
+    damaged.replace(at, 3, "999");
+    ASSERT_TRUE(File::WriteAtomic(file, std::string_view(damaged)));
+    Prefs::SetInt(PrefKeys::PlayerCoins, 10);
+    d.Tap("Import Progress");
+    EXPECT_EQ(d.Text(kMessageText), "The file is damaged: nothing changed");
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 10);
+
+    ASSERT_TRUE(File::WriteAtomic(file, std::string_view(*text)));
+    d.Tap("Import Progress");
+    EXPECT_EQ(d.Text(kMessageText), "Imported: start the game again");
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::PlayerCoins), 345);
+}
 
 class AdMessages : public PlayerFeatures, public ::testing::WithParamInterface<AdMessage> {};
 

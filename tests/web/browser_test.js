@@ -5,8 +5,11 @@
 //
 // It checks that the main menu is drawn, that "Got it" and "Play" pressed by
 // touch start a run that ends (won or lost), that a reload brings back the
-// coins and the level reached, and that the console shows no errors. It prints
-// the figures the README quotes: time to first picture and frame times.
+// coins and the level reached, and that the console shows no errors; that the
+// big files come compressed and the manifest is complete, that a won level
+// asks for persistent storage, and that with the network gone the page loads
+// from its service worker and plays a level. It prints the figures the README
+// quotes: what a first visit transfers, time to first picture, frame times.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -103,6 +106,187 @@ async function shot(page, name) {
   return png;
 }
 
+// ---- the site: what a first visit transfers, offline play, persistent storage
+
+// What the first load fetched over the network, from the page's resource
+// timing: the bytes on the wire, and whether the big files came compressed.
+async function transfer(page) {
+  return page.evaluate(() => {
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+    const files = {};
+    let bytes = 0;
+    for (const e of entries) {
+      const name = new URL(e.name).pathname.split('/').pop() || 'index.html';
+      bytes += e.transferSize;
+      files[name] = { transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize };
+    }
+    return { bytes, files };
+  });
+}
+
+// The service worker of the first load has kept the site once it is active.
+async function offlineReady(page) {
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !!(r && r.active && r.active.state === 'activated' && navigator.serviceWorker.controller);
+  }, { timeout: 60000, polling: 500 });
+}
+
+// With the network gone, the game loads from the service worker's cache and
+// plays a level; no request reaches the network. The saves are cleared first
+// (the cache stays), so the level is the first one, which a run left to
+// itself finishes.
+async function playOffline(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+  const fromNetwork = [];
+  page.on('response', (r) => { if (!r.fromServiceWorker() && !r.url().startsWith('data:')) fromNetwork.push(r.url()); });
+  await page.setOfflineMode(true);
+  await load(page, false);
+  check(fromNetwork.length === 0, 'offline, every file of the page comes from the service worker' +
+        (fromNetwork.length ? ': ' + fromNetwork.join(', ') : ''));
+  await sleep(1500);
+  const menu = await state(page);
+  check(menu.active.includes('Main Menu'), 'offline, the main menu is up');
+  if (menu.active.includes('Got it')) await tap(page, 'Got it');
+  await tap(page, 'Play');
+  const end = await until(page, 'a won or lost run offline',
+                          (s) => s.active.includes('Level Passed') || s.active.includes('Level Failed'), 180000);
+  check(true, 'offline, a level was played to its end: ' + (end.active.includes('Level Passed') ? 'won' : 'lost'));
+  await page.setOfflineMode(false);
+  await page.close();
+}
+
+// After a won level the page has asked the browser to keep its storage.
+async function storageAsked(page, won) {
+  if (!won) {
+    check(true, 'persistent storage: no level won in this run, nothing to ask for yet');
+    return;
+  }
+  await page.waitForFunction(() => Module.gtWeb.storage.persisted !== null, { timeout: 20000 });
+  const s = await page.evaluate(() => Module.gtWeb.storage);
+  check(s.asked, `after the first won level the page asked for persistent storage (granted: ${s.persisted})`);
+}
+
+async function checkManifest(page) {
+  const m = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  const icon = (size, purpose) => m.icons.some((i) => i.sizes === size && (i.purpose || 'any').split(' ').includes(purpose));
+  check(!!m.id && icon('192x192', 'any') && icon('512x512', 'any') && icon('512x512', 'maskable'),
+        'the manifest has an id, 192 and 512 px icons and a maskable one');
+  check(Array.isArray(m.screenshots) && m.screenshots.length > 0 && Array.isArray(m.categories) && m.categories.includes('games'),
+        'the manifest has screenshots and the games category');
+  const missing = [];
+  for (const f of [...m.icons, ...m.screenshots]) {
+    const r = await page.evaluate(async (src) => (await fetch(src)).status, f.src);
+    if (r !== 200) missing.push(f.src + ' ' + r);
+  }
+  check(missing.length === 0, 'every icon and screenshot of the manifest is served' + (missing.length ? ': ' + missing.join(', ') : ''));
+}
+
+// ---- a game controller through the browser's Gamepad API
+
+// A stand-in pad in the standard layout, whose buttons the test presses:
+// Start pauses a run, and A presses the button in focus (Resume).
+async function gamepad(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  await page.evaluateOnNewDocument(() => {
+    const pad = { id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.gtTestPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const press = async (button) => {
+    await page.evaluate((b) => { gtTestPad.buttons[b] = { pressed: true, value: 1 }; gtTestPad.timestamp++; }, button);
+    await sleep(300);
+    await page.evaluate((b) => { gtTestPad.buttons[b] = { pressed: false, value: 0 }; gtTestPad.timestamp++; }, button);
+    await sleep(300);
+  };
+  await load(page, false);
+  await sleep(1500);
+  const menu = await state(page);
+  if (menu.active.includes('Got it')) await tap(page, 'Got it');
+  await tap(page, 'Play');
+  await sleep(2500);
+  await press(9);  // Start
+  const paused = await until(page, 'the pause panel after Start on the pad', (s) => s.active.includes('Paused'), 10000)
+    .then(() => true, () => false);
+  check(paused, 'a game controller\'s Start pauses the run in the browser');
+  await press(0);  // A, on Resume
+  const resumed = await until(page, 'the run again after A on the pad', (s) => !s.active.includes('Paused'), 10000)
+    .then(() => true, () => false);
+  check(resumed, 'its A presses the button in focus (Resume)');
+  await page.close();
+}
+
+// ---- progress to a file and back
+
+// Settings' Export progress downloads the progress; after the site's storage
+// is cleared, Import progress with that file (through the file picker) brings
+// the coins, the level reached and the save files (locks, worlds, skins) back.
+// A damaged copy is refused first and changes nothing.
+async function moveProgress(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'gt-progress-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  const saveFiles = ['BiomeLock.save', 'EarthLock.save', 'UnlockedSkins.save'];
+  const saves = () => page.evaluate((files) => files.map((f) => Array.from(FS.readFile('/data/' + f)).join(',')), saveFiles);
+  try {
+    await load(page, false);
+    await sleep(1500);
+    const before = await state(page);
+    const savesBefore = await saves();
+    await tap(page, 'Settings');
+    await tap(page, 'Export Progress');
+    const file = path.join(dir, 'globetrot-progress.json');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
+    check(fs.existsSync(file), 'Export progress downloads the progress file');
+    if (!fs.existsSync(file)) return;
+
+    await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
+    await load(page, true);
+    await sleep(1500);
+    const fresh = await state(page);
+    check(parseInt(fresh.labels['Coin Text'], 10) === 0, 'with the site\'s storage cleared the game starts afresh');
+    if (fresh.active.includes('Got it')) await tap(page, 'Got it');
+
+    const pick = async (f) => {
+      await tap(page, 'Settings');
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), tap(page, 'Import Progress')]);
+      await chooser.accept([f]);
+    };
+    const good = fs.readFileSync(file, 'utf8');
+    const damaged = path.join(dir, 'damaged.json');
+    fs.writeFileSync(damaged, good.replace(/"PlayerCoins",\s*"int",\s*/, (m) => m + '1'));
+    await page.evaluate(() => { window.gtNotReloaded = true; });
+    await pick(damaged);
+    await sleep(1500);
+    const refused = await state(page);
+    const stayed = await page.evaluate(() => window.gtNotReloaded === true);
+    check(stayed && parseInt(refused.labels['Coin Text'], 10) === 0 &&
+          refused.problems.some((p) => p.includes('progress not imported') && p.includes('checksum')),
+          'a damaged progress file is refused, says why, and changes nothing');
+    if (refused.active.includes('Close')) await tap(page, 'Close');
+
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }), pick(file)]);
+    await page.waitForFunction(() => window.Module && Module.gtWeb && Module.gtWeb.firstFrameMs > 0, { timeout: 60000 });
+    await sleep(1500);
+    const back = await state(page);
+    check(back.labels['Coin Text'] === before.labels['Coin Text'] && back.labels['Level Text'] === before.labels['Level Text'],
+          `after the import the coins and the level are back (${back.labels['Coin Text']}, ${JSON.stringify(back.labels['Level Text'])})`);
+    const savesAfter = await saves();
+    check(saveFiles.every((f, i) => savesAfter[i] === savesBefore[i]),
+          'after the import the worlds, level locks and skins are back byte for byte');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+    await page.close();
+  }
+}
+
 (async () => {
   const browser = await puppeteer.launch({
     executablePath: chromium,
@@ -125,6 +309,12 @@ async function shot(page, name) {
 
     figures.firstPictureMs = await load(page, false);
     console.log(`     first picture ${figures.firstPictureMs.toFixed(0)} ms after navigation`);
+    figures.transfer = await transfer(page);
+    const big = ['globetrot.wasm', 'globetrot.data'].map((f) => figures.transfer.files[f]);
+    check(big.every((f) => f && f.encoded < f.decoded),
+          'the WebAssembly and the packed content come compressed (' +
+          big.map((f) => f ? (f.encoded / 1048576).toFixed(2) + ' of ' + (f.decoded / 1048576).toFixed(2) + ' MB' : 'not loaded').join(', ') + ')');
+    await checkManifest(page);
     await sleep(1500);  // the menu's clips settle
 
     const menu = await state(page);
@@ -178,6 +368,7 @@ async function shot(page, name) {
     figures.frames = await page.evaluate(() => Module.gtWeb.frameStats());
     const won = end.active.includes('Level Passed');
     check(true, 'the run ended: ' + (won ? 'won' : 'lost'));
+    await storageAsked(page, won);
     await sleep(1500);  // the panel's count-up
     await shot(page, won ? 'web_level_passed.png' : 'web_level_failed.png');
 
@@ -276,6 +467,11 @@ async function shot(page, name) {
     check(taken.active.includes('Main Menu') && parseInt(taken.labels['Coin Text'], 10) === coinsAfter &&
           !(await second.evaluate(() => !!document.getElementById('elsewhere'))),
           'once the first tab is closed the second starts with its progress');
+    await offlineReady(second);
+    await second.close();  // one game at a time on the store
+    await playOffline(browser);
+    await gamepad(browser);
+    await moveProgress(browser);
   } catch (e) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
@@ -285,6 +481,10 @@ async function shot(page, name) {
   if (f) {
     console.log(`     frames in the run: ${f.frames}, interval mean ${f.interval.mean.toFixed(1)} ms (p99 ${f.interval.p99.toFixed(1)}), ` +
                 `game work mean ${f.work.mean.toFixed(1)} ms (p99 ${f.work.p99.toFixed(1)})`);
+  }
+  if (figures.transfer) {
+    const mb = figures.transfer.bytes / 1048576;
+    console.log(`     a first visit transferred ${mb.toFixed(2)} MB (aim: 4 MB or less)`);
   }
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   console.log(failures.length ? `browser test: ${failures.length} failed` : 'browser test: all passed');

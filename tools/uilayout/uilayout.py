@@ -87,6 +87,28 @@ STRINGS = {
     "settings.on": ("On", "An"),
     "settings.off": ("Off", "Aus"),
     "settings.done": ("Done", "Fertig"),
+    "settings.credits": ("Credits", "Mitwirkende"),
+    "settings.export": ("Export\nprogress", "Fortschritt\nexportieren"),
+    "settings.import": ("Import\nprogress", "Fortschritt\nimportieren"),
+    "progress.exported": ("Progress exported", "Fortschritt exportiert"),
+    "progress.saved": ("Progress saved: {0}", "Fortschritt gespeichert: {0}"),
+    "progress.notexported": ("The progress could not be exported", "Export nicht möglich"),
+    "progress.nofile": ("No progress file: {0}", "Keine Fortschrittsdatei: {0}"),
+    "progress.imported": ("Progress imported", "Fortschritt importiert"),
+    "progress.restart": ("Imported: start the game again", "Importiert: Spiel neu starten"),
+    "progress.damaged": ("The file is damaged: nothing changed", "Datei beschädigt: nichts geändert"),
+    "progress.version": ("A newer game's file: nothing changed", "Datei einer neueren Version: nichts geändert"),
+    "progress.foreign": ("Not a progress file: nothing changed", "Keine Fortschrittsdatei: nichts geändert"),
+    "progress.notstored": ("The progress could not be stored", "Fortschritt nicht gespeichert"),
+    "credits.mit": ("MIT License", "MIT-Lizenz"),
+    "credits.ofl": ("SIL Open Font License 1.1", "SIL Open Font License 1.1"),
+    "credits.zlib": ("zlib License", "zlib-Lizenz"),
+    "credits.public": ("Public domain", "Gemeinfrei"),
+    "credits.stb": ("Public domain or MIT License", "Gemeinfrei oder MIT-Lizenz"),
+    "credits.lgpl": ("GNU LGPL 2 or later", "GNU LGPL 2 oder neuer"),
+    "credits.llvm": ("Apache License 2.0 with LLVM Exceptions", "Apache-Lizenz 2.0 mit LLVM-Ausnahmen"),
+    "credits.full": ("Licence texts come with the game:\nTHIRD-PARTY-NOTICES",
+                     "Lizenztexte liegen dem Spiel bei:\nTHIRD-PARTY-NOTICES"),
     "feedback.coins": ("Not enough coins", "Nicht genug Münzen"),
     "feedback.skipped": ("Video skipped: no reward", "Video übersprungen: keine Belohnung"),
     "feedback.failed": ("No video right now: no reward", "Gerade kein Video: keine Belohnung"),
@@ -119,6 +141,24 @@ def read_texts():
 
 TEXTS = read_texts()
 LANGUAGES = list(TEXTS)
+
+
+# What the game is made with, as the Credits screen lists it: a name (the
+# same in every language) and the key of its licence line.
+CREDITS = [
+    ("Globetrot", "credits.mit"),
+    ("Comfortaa (Johan Aakerlund)", "credits.ofl"),
+    ("Bullet Physics", "credits.zlib"),
+    ("SQLite", "credits.public"),
+    ("SDL 2", "credits.zlib"),
+    ("OpenAL Soft", "credits.lgpl"),
+    ("JSON for Modern C++", "credits.mit"),
+    ("OpenGL Mathematics", "credits.mit"),
+    ("TinyGLTF", "credits.mit"),
+    ("stb", "credits.stb"),
+    ("Emscripten, musl libc", "credits.mit"),
+    ("libc++, compiler-rt", "credits.llvm"),
+]
 KEY_OF = {}
 for _k, _v in sorted(TEXTS["en"].items()):
     KEY_OF.setdefault(_v, _k)
@@ -687,26 +727,55 @@ def switch_row(name, text, y, handler):
 def settings_panel():
     st = "Settings"
     gp = path(st, "Card", "Ghost Row", "Ghost", "Label")
-    ghost = obj("Ghost Row", [rt((0.5, 1), pos=(0, -890), size=(620, 120), pivot=(0.5, 1)),
+    ghost = obj("Ghost Row", [rt((0.5, 1), pos=(0, -840), size=(620, 120), pivot=(0.5, 1)),
                               {"type": "GhostSetting", "text": gp}], [
         obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
                       label("Ghost", 52, INK, halign=0, width=360)]),
         button("Ghost", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
                [bind(path(st, "Card", "Ghost Row"), "Toggle", None, "GhostSetting")], font=52),
     ])
-    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1310)), children=[
+    card = shadowed("Card", rt(pos=(0, 40), size=(820, 1600)), children=[
         header("Settings", BLUE),
         slider("Music", -200),
         slider("Effects", -390),
-        switch_row("Vibration", "Vibration", -590, "ToggleVibration"),
-        switch_row("Motion", "Reduce motion", -740, "ToggleReduceMotion"),
+        switch_row("Vibration", "Vibration", -580, "ToggleVibration"),
+        switch_row("Motion", "Reduce motion", -710, "ToggleReduceMotion"),
         ghost,
+        button("Export Progress", "Export\nprogress", ORANGE, rt((0.5, 0), pos=(-160, 500), size=(300, 130)),
+               [bind(path(st), "ExportProgress", None, "ProgressTransfer")], font=44),
+        button("Import Progress", "Import\nprogress", ORANGE, rt((0.5, 0), pos=(160, 500), size=(300, 130)),
+               [bind(path(st), "ImportProgress", None, "ProgressTransfer")], font=44),
+        button("Credits", "Credits", BLUE, rt((0.5, 0), pos=(0, 310), size=(460, 130)),
+               [ui_bind("OpenPanel", path("Credits"))], font=52),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
         round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
                      [ui_bind("ClosePanel", path(st))], "close"),
     ])
-    return screen(st, [], [dim(), card], active=False)
+    return screen(st, [{"type": "ProgressTransfer"}], [dim(), card], active=False)
+
+
+def credits_panel():
+    cp = "Credits"
+    rows = [obj(name, [rt(size=(700, 120))], [
+        obj("Name", [rt((0, 1), (1, 1), (0, 0), (0, 56), (0.5, 1)), label(name, 46, INK, width=700)]),
+        obj("Licence", [rt((0, 0), (1, 0), (0, 0), (0, 56), (0.5, 0)),
+                        label(STRINGS[key][0], 34, "#6B6890", bold=False, width=700)]),
+    ]) for name, key in CREDITS]
+    content = obj("Content", [rt((0, 1), (1, 1), (0, 0), (0, 400), (0.5, 1)),
+                              {"type": "GridLayout", "cellSize": [700, 120], "spacing": [0, 18], "columns": 1,
+                               "padding": [0, 10, 0, 10], "fitHeight": True}], rows)
+    scroll = obj("Scroll", [rt((0, 0), (1, 1), (0, 60), (-60, -440)), image(None, "#00000000", raycast=True),
+                            {"type": "ScrollView", "content": path(cp, "Card", "Scroll", "Content")}], [content])
+    card = shadowed("Card", rt(pos=(0, 0), size=(820, 1500)), children=[
+        header("Credits", BLUE),
+        scroll,
+        obj("Full Texts", [rt((0.5, 0), pos=(0, 200), size=(720, 110)),
+                           label(STRINGS["credits.full"][0], 34, INK, bold=False, width=720)]),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+                     [ui_bind("ClosePanel", path(cp))], "close"),
+    ])
+    return screen(cp, [], [dim(), card], active=False)
 
 
 def message_pill():
@@ -727,7 +796,7 @@ def scene():
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
-        level_passed(), paused_panel(), settings_panel(), gift_panel(), tutorial(), message_pill()])
+        level_passed(), paused_panel(), settings_panel(), credits_panel(), gift_panel(), tutorial(), message_pill()])
     return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
             "objects": [canvas, shop_preview()]}
 

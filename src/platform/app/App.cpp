@@ -238,6 +238,20 @@ void App::PilotFrames(float dt) {
     }
 }
 
+// --export / --import: the progress file and nothing else; no scene loads.
+int App::MoveProgress() {
+    const bool out = !options_.exportTo.empty();
+    const auto& hook = out ? hooks_.exportProgress : hooks_.importProgress;
+    const std::string file = out ? options_.exportTo : options_.importFrom;
+    const std::string error = hook ? hook(file) : "this build cannot move progress";
+    if (!error.empty()) {
+        std::fprintf(stderr, "globetrot: %s %s: %s\n", out ? "--export" : "--import", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("globetrot: progress %s %s\n", out ? "written to" : "taken from", file.c_str());
+    return 0;
+}
+
 int App::Run() {
     if (options_.help) {
         std::fputs(Options::Usage(), stdout);
@@ -252,11 +266,14 @@ int App::Run() {
             std::printf("%s%s\n", p.name.c_str(), p.canRotate ? (" (also " + p.name + "-landscape)").c_str() : "");
         return 0;
     }
+    // Moving progress needs the store and the content's world list, no window or sound.
+    if (!options_.exportTo.empty() || !options_.importFrom.empty()) options_.headless = true;
     std::string error;
     if (!Start(&error)) {
         std::fprintf(stderr, "globetrot: %s\n", error.c_str());
         return startExit_;
     }
+    if (!options_.exportTo.empty() || !options_.importFrom.empty()) return MoveProgress();
 
     Automation::Hooks ah;
     ah.screenSize = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};

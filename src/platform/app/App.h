@@ -46,6 +46,7 @@ public:
     static void MarkMemory(const std::string& when);
 
 private:
+    int MoveProgress();
     bool Start(std::string* error);
     void Frame(float dt, bool draw = true);
     void OverlayFrame(float dt);

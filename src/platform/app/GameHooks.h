@@ -27,4 +27,7 @@ struct GameHooks {
     std::function<std::string(const std::string& path, bool quitAtEnd)> startReplay;
     // The game's own exit code at the end (0 unless it has a failure to report).
     std::function<int()> exitCode;
+    // --export FILE / --import FILE, before any scene loads: "" when done, else why not.
+    std::function<std::string(const std::string& file)> exportProgress;
+    std::function<std::string(const std::string& file)> importProgress;
 };

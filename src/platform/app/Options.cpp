@@ -29,6 +29,8 @@ const char* Options::Usage() {
            "  --fullscreen         start in fullscreen (F11 switches)\n"
            "  --lang CODE          language of the texts: en, de, fr, es, pl or ru (default: the system's)\n"
            "  --reduce-motion      as if the system asked for less motion (the Settings' choice wins)\n"
+           "  --export FILE        write every save and setting into FILE (to move them to another device)\n"
+           "  --import FILE        take the saves and settings from a file --export wrote (checked whole first)\n"
            "  --version, -v        print the version\n"
            "  --help, -h           print this help\n";
 }
@@ -82,7 +84,7 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir" || a == "--content" || a == "--device" || a == "--script" ||
                    a == "--screenshot" || a == "--dump" || a == "--ads" || a == "--seed" || a == "--frames" ||
                    a == "--size" || a == "--level" || a == "--frame-time" || a == "--lang" ||
-                   a == "--msaa" || a == "--replay") {
+                   a == "--msaa" || a == "--replay" || a == "--export" || a == "--import") {
             const char* v = value(a.c_str());
             if (!v) return a + " needs a value";
             if (a == "--data-dir") o.dataDir = v;
@@ -95,6 +97,8 @@ std::string Options::Parse(int argc, char** argv, Options& o) {
                 if (!ValidLevel(o.level)) return "--level takes BIOME:N with N from 1 to 9, not '" + o.level + "'";
             }
             else if (a == "--lang") o.lang = v;
+            else if (a == "--export") o.exportTo = v;
+            else if (a == "--import") o.importFrom = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump") o.dump = v;
             else if (a == "--ads") {

@@ -27,6 +27,8 @@ struct Options {
     bool fullscreen = false;
     bool reduceMotion = false;  // as if the platform asked for less motion
     std::string lang;      // a language of the string table; empty: the system's
+    std::string exportTo;    // --export FILE: write the progress file there, then exit
+    std::string importFrom;  // --import FILE: take the progress from that file, then exit
     std::string iconPath;  // the window's icon, set by the app from the content
 
     int width = 540, height = 960;

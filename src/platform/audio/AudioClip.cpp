@@ -6,6 +6,11 @@
 #include <fstream>
 #include <optional>
 
+// Debian's libstb holds the decoder on the desktop; the web build compiles it
+// in cmake/web/ThirdParty.cpp.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
 namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
@@ -176,6 +181,72 @@ std::optional<Layout> ReadLayout(const std::string& name, const std::uint8_t* da
     return Layout{*format, pcmAt, frames};
 }
 
+bool IsOgg(const std::uint8_t* data, std::size_t size) {
+    return data && size >= 4 && std::memcmp(data, "OggS", 4) == 0;
+}
+
+struct VorbisFile {
+    stb_vorbis* v = nullptr;
+    ~VorbisFile() {
+        if (v) stb_vorbis_close(v);
+    }
+};
+
+// Opens an Ogg Vorbis stream in memory and checks what it says of itself.
+std::optional<Format> OpenVorbis(const std::string& name, const std::uint8_t* data, std::size_t size,
+                                 VorbisFile& file, std::size_t* frames, std::string* error) {
+    int code = 0;
+    file.v = stb_vorbis_open_memory(data, int(size), &code, nullptr);
+    if (!file.v) {
+        SetError(error, name, "not a readable Ogg Vorbis stream (stb_vorbis error " + std::to_string(code) + ")");
+        return std::nullopt;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(file.v);
+    if (info.channels != 1 && info.channels != 2) {
+        SetError(error, name, std::to_string(info.channels) + " channels (only mono and stereo are supported)");
+        return std::nullopt;
+    }
+    if (info.sample_rate == 0 || info.sample_rate > unsigned(kMaxSampleRate)) {
+        SetError(error, name, "sample rate " + std::to_string(info.sample_rate) + " is out of range");
+        return std::nullopt;
+    }
+    *frames = stb_vorbis_stream_length_in_samples(file.v);
+    if (*frames == 0) {
+        SetError(error, name, "the Ogg Vorbis stream holds no sample frame");
+        return std::nullopt;
+    }
+    if (*frames > AudioClip::kMaxSamples / std::size_t(info.channels)) {
+        SetError(error, name, "the Ogg Vorbis stream claims " + std::to_string(*frames) + " frames, more than allowed");
+        return std::nullopt;
+    }
+    return Format{info.channels, int(info.sample_rate), 16};
+}
+
+// Up to `frames` frames from an open decoder; fewer where the stream ends early.
+std::size_t ReadVorbis(stb_vorbis* v, int channels, std::int16_t* out, std::size_t frames) {
+    std::size_t got = 0;
+    while (got < frames) {
+        const std::size_t left = (frames - got) * std::size_t(channels);
+        const int n = stb_vorbis_get_samples_short_interleaved(
+            v, channels, out + got * std::size_t(channels), int(std::min<std::size_t>(left, 1u << 20)));
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    return got;
+}
+
+// Decodes a whole stream; the clip is as long as what could be decoded.
+std::vector<std::int16_t> DecodeVorbis(stb_vorbis* v, const Format& f, std::size_t frames) {
+    std::vector<std::int16_t> samples(frames * std::size_t(f.channels));
+    const std::size_t got = ReadVorbis(v, f.channels, samples.data(), frames);
+    samples.resize(got * std::size_t(f.channels));
+    return samples;
+}
+
+// Bytes of an Ogg file's start kept to know it again: its first page (the
+// stream's serial number and identification header) and more.
+constexpr std::size_t kOggHeaderBytes = 256;
+
 std::string StemOf(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
@@ -221,6 +292,20 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int s
 
 std::shared_ptr<AudioClip> AudioClip::Parse(const std::string& name, const std::uint8_t* data,
                                             std::size_t size, std::string* error) {
+    if (IsOgg(data, size)) {
+        VorbisFile file;
+        std::size_t frames = 0;
+        const auto f = OpenVorbis(name, data, size, file, &frames, error);
+        if (!f) return nullptr;
+        auto samples = DecodeVorbis(file.v, *f, frames);
+        if (samples.empty()) {
+            SetError(error, name, "the Ogg Vorbis stream could not be decoded");
+            return nullptr;
+        }
+        auto clip = FromSamples(name, f->sampleRate, f->channels, std::move(samples));
+        clip->vorbis_ = true;
+        return clip;
+    }
     const auto layout = ReadLayout(name, data, size, error);
     if (!layout) return nullptr;
     std::vector<std::int16_t> samples(layout->frames * std::size_t(layout->format.channels));
@@ -258,6 +343,7 @@ std::shared_ptr<AudioClip> AudioClip::Read(const std::string& path, bool streamL
         SetError(error, name, "cannot read '" + path + "'");
         return nullptr;
     }
+    if (IsOgg(bytes.data(), bytes.size())) return ReadVorbisFile(name, path, bytes, streamLong, error);
     const auto layout = ReadLayout(name, bytes.data(), bytes.size(), error);
     if (!layout) return nullptr;
     const Format& f = layout->format;
@@ -283,6 +369,38 @@ std::shared_ptr<AudioClip> AudioClip::Read(const std::string& path, bool streamL
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::ReadVorbisFile(const std::string& name, const std::string& path,
+                                                     const std::vector<std::uint8_t>& bytes, bool streamLong,
+                                                     std::string* error) {
+    VorbisFile file;
+    std::size_t frames = 0;
+    const auto f = OpenVorbis(name, bytes.data(), bytes.size(), file, &frames, error);
+    if (!f) return nullptr;
+    std::shared_ptr<AudioClip> clip;
+    if (streamLong && LongEnoughToStream(frames, f->sampleRate)) {
+        clip = std::make_shared<AudioClip>();
+        clip->name_ = name;
+        clip->sampleRate_ = f->sampleRate;
+        clip->channels_ = f->channels;
+        clip->frames_ = frames;
+        clip->released_ = true;
+    } else {
+        auto samples = DecodeVorbis(file.v, *f, frames);
+        if (samples.empty()) {
+            SetError(error, name, "'" + path + "' could not be decoded");
+            return nullptr;
+        }
+        clip = FromSamples(name, f->sampleRate, f->channels, std::move(samples));
+    }
+    clip->vorbis_ = true;
+    clip->path_ = path;
+    clip->fileBytes_ = bytes.size();
+    clip->header_.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kOggHeaderBytes)));
+    return clip;
+}
+
+void ClipStream::CloseVorbis::operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+
 bool ClipStream::Open(std::string* error) {
     position_ = 0;
     open_ = false;
@@ -304,12 +422,20 @@ bool ClipStream::Open(std::string* error) {
         file_.close();
         return SetError(error, c.name_, "'" + c.path_ + "' has changed since it was loaded");
     }
+    if (c.vorbis_) {
+        // The decoder reads the file itself, a page at a time.
+        file_.close();
+        int code = 0;
+        vorbis_.reset(stb_vorbis_open_filename(c.path_.c_str(), &code, nullptr));
+        if (!vorbis_) return SetError(error, c.name_, "'" + c.path_ + "' cannot be decoded any more");
+    }
     open_ = true;
     return true;
 }
 
 void ClipStream::Rewind() {
     position_ = 0;
+    if (vorbis_) stb_vorbis_seek_start(vorbis_.get());
     if (file_.is_open()) {
         file_.clear();
         file_.seekg(std::streamoff(clip_->dataOffset_), std::ios::beg);
@@ -324,6 +450,11 @@ std::size_t ClipStream::Read(std::int16_t* out, std::size_t frames, std::string*
     const std::size_t count = n * std::size_t(c.channels_);
     if (c.HoldsSamples()) {
         std::copy_n(c.samples_.begin() + std::ptrdiff_t(position_ * std::size_t(c.channels_)), count, out);
+    } else if (vorbis_) {
+        // A stream that ends before the length it gave ends here.
+        const std::size_t got = ReadVorbis(vorbis_.get(), c.channels_, out, n);
+        position_ = got < n ? c.frames_ : position_ + n;
+        return got;
     } else {
         bytes_.resize(count * std::size_t(c.sourceBits_ / 8));
         if (!file_.read(reinterpret_cast<char*>(bytes_.data()), std::streamsize(bytes_.size()))) {

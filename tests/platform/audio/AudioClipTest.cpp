@@ -322,3 +322,82 @@ TEST_F(AudioClipLoad, ReportsMissingAndDamagedFiles) {
     EXPECT_FALSE(AudioClip::Load((dir_ / "Folder.wav").string(), &error));
     EXPECT_FALSE(error.empty());
 }
+
+// ---- Ogg Vorbis: the game's own sounds, as the build encodes them ---------
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kSounds = std::string(GT_CONTENT_DIR) + "/sounds/";
+
+// A short effect is decoded whole, the music streamed; both give every frame
+// the stream says it has, and a stream starts over when rewound.
+TEST_F(AudioClipLoad, OggVorbisEffectsDecodeAndTheMusicStreams) {
+    std::string error;
+    auto tap = AudioClip::Load(kSounds + "Tap.ogg", &error);
+    ASSERT_TRUE(tap) << error;
+    EXPECT_TRUE(tap->IsVorbis());
+    EXPECT_FALSE(tap->Streamed());
+    EXPECT_EQ(tap->SampleRate(), 44100);
+    EXPECT_GT(tap->Duration(), 0.03f);
+    EXPECT_EQ(tap->Samples().size(), tap->FrameCount() * std::size_t(tap->Channels()));
+
+    // The music, copied so the test can change the file under the stream.
+    const std::string music = Write("Music.ogg", ReadAll(kSounds + "Music.ogg"));
+    auto clip = AudioClip::Load(music, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip->Streamed());
+    EXPECT_GT(clip->Duration(), 16.0f);
+    ClipStream stream(clip);
+    ASSERT_TRUE(stream.Open(&error)) << error;
+    std::vector<std::int16_t> first(4096 * std::size_t(clip->Channels()));
+    ASSERT_EQ(stream.Read(first.data(), 4096, &error), 4096u);
+    std::size_t total = 4096;
+    std::vector<std::int16_t> buf(first.size());
+    while (std::size_t n = stream.Read(buf.data(), 4096, &error)) total += n;
+    EXPECT_EQ(total, clip->FrameCount()) << error;
+    stream.Rewind();
+    ASSERT_EQ(stream.Read(buf.data(), 4096, &error), 4096u);
+    EXPECT_EQ(buf, first) << "rewound to the first frame";
+    // Whole on request, the same frames the stream gave.
+    ASSERT_EQ(clip->Samples().size(), clip->FrameCount() * std::size_t(clip->Channels()));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), clip->Samples().begin()));
+
+    clip->ReleaseSamples();
+    Write("Music.ogg", ReadAll(kSounds + "Tap.ogg"));
+    ClipStream again(clip);
+    EXPECT_FALSE(again.Open(&error));
+    EXPECT_NE(error.find("has changed"), std::string::npos) << error;
+}
+
+// Damaged Ogg files: each is refused with a message, or (cut short) plays
+// what it holds; nothing is read past the bytes there.
+TEST(AudioClipParse, DamagedOggVorbisIsRefusedOrCutShort) {
+    const std::vector<std::uint8_t> good = ReadAll(kSounds + "Win.ogg");
+    ASSERT_GT(good.size(), 1000u);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> noise = good;
+    for (std::size_t i = 40; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 131u);
+    const std::vector<Case> refused = {
+        {"the capture pattern alone", {'O', 'g', 'g', 'S'}},
+        {"the first page cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 30)},
+        {"garbage after the first header bytes", noise},
+    };
+    for (const Case& c : refused) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::Parse("Bad", c.bytes.data(), c.bytes.size(), &error)) << c.what;
+        EXPECT_NE(error.find("'Bad'"), std::string::npos) << c.what << ": " << error;
+    }
+    std::string error;
+    auto whole = AudioClip::Parse("Win", good.data(), good.size(), &error);
+    ASSERT_TRUE(whole) << error;
+    const std::vector<std::uint8_t> half(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    auto cut = AudioClip::Parse("Win", half.data(), half.size(), &error);
+    if (cut) EXPECT_LT(cut->FrameCount(), whole->FrameCount());
+    else EXPECT_FALSE(error.empty());
+}

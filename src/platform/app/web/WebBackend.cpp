@@ -6,6 +6,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -147,6 +149,7 @@ public:
                 default: break;
             }
         }
+        PollGamepads();
         UpdateLayout();
         AnswerState();
         return true;
@@ -178,6 +181,37 @@ public:
     int DrawCalls() const override { return sceneRenderer_ ? sceneRenderer_->DrawCalls() : 0; }
 
 private:
+    // Game controllers through the browser's Gamepad API, in its standard
+    // layout, as the desktop reads them: the left stick steers, the d-pad and
+    // A, B and Start are keys. The browser is sampled once a frame; a button
+    // counts on any pad, and a press or a release is one key event.
+    void PollGamepads() {
+        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+        // Standard layout: 0 A, 1 B, 9 Start, 12-15 the d-pad's up, down, left, right.
+        static constexpr std::array<std::pair<int, Key>, 7> kButtons = {{{0, Key::PadA}, {1, Key::PadB},
+            {9, Key::PadStart}, {12, Key::Up}, {13, Key::Down}, {14, Key::Left}, {15, Key::Right}}};
+        std::array<bool, kButtons.size()> down{};
+        float stick = 0.0f;
+        const int pads = emscripten_get_num_gamepads();
+        for (int i = 0; i < pads; ++i) {
+            EmscriptenGamepadEvent g;
+            if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+            for (std::size_t b = 0; b < kButtons.size(); ++b)
+                if (kButtons[b].first < g.numButtons && g.digitalButton[kButtons[b].first]) down[b] = true;
+            if (g.numAxes > 0 && std::abs(g.axis[0]) > std::abs(stick)) stick = static_cast<float>(g.axis[0]);
+        }
+        for (std::size_t b = 0; b < kButtons.size(); ++b) {
+            if (down[b] == padDown_[b]) continue;
+            if (down[b]) Input::PressKey(kButtons[b].second);
+            else Input::ReleaseKey(kButtons[b].second);
+            padDown_[b] = down[b];
+        }
+        if (stick != padStick_) {
+            Input::SetStick(stick);
+            padStick_ = stick;
+        }
+    }
+
     // The state the automation dump gives about the screen, plus where the
     // asked-for buttons are (screen pixels, origin bottom-left) and how many
     // warnings and errors the log holds.
@@ -234,6 +268,8 @@ private:
     std::string announced_;  // the key of the screen last told to the live region
     int frames_ = 0;
     bool started_ = false;
+    std::array<bool, 7> padDown_{};
+    float padStick_ = 0.0f;
 };
 }  // namespace
 
