@@ -19,6 +19,8 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual int DrawCalls() const { return 0; }
+    // Whether the last frame was drawn anew, or left as it was: it showed nothing new.
+    virtual bool Redrawn() const { return true; }
 };
 
 class HeadlessBackend final : public Backend {

@@ -603,11 +603,110 @@ void Renderer::DrawUi() {
     glBindVertexArray(0);
 }
 
+namespace {
+// A 64-bit hash fed a word at a time: a frame's queues are tens of kilobytes,
+// hashed in a small fraction of what drawing them costs.
+struct Hasher {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void Word(uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Word(v);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        Word(tail ^ (uint64_t(n) << 56));
+    }
+    template <class T>
+    void Value(const T& v) { Bytes(&v, sizeof v); }
+    void Pointer(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
+    template <class T>
+    void Vector(const std::vector<T>& v) {
+        Word(v.size());
+        Bytes(v.data(), v.size() * sizeof(T));
+    }
+};
+}  // namespace
+
+uint64_t Renderer::Fingerprint() const {
+    Hasher h;
+    h.Value(width_);
+    h.Value(height_);
+    h.Value(letterbox_);
+    if (letterbox_) {
+        const int box[6] = {boxX_, boxY_, boxW_, boxH_, windowW_, windowH_};
+        h.Value(box);
+    }
+    h.Value(clearColor_);
+    h.Value(viewProj_);
+    h.Value(cameraPos_);
+    h.Value(toLight_);
+    h.Value(lightColor_);
+    h.Value(skyAmbient_);
+    h.Value(groundAmbient_);
+    h.Value(skyWanted_);
+    if (skyWanted_) {
+        h.Value(skyTop_);
+        h.Value(skyBottom_);
+    }
+    // A material's values are read when it is drawn, so they count, not only which one it is.
+    for (const MeshItem& it : items_) {
+        h.Pointer(it.mesh);
+        h.Value(it.model);
+        const Material& m = *it.material;
+        h.Pointer(&m);
+        h.Value(m.shader);
+        h.Value(m.color);
+        h.Value(m.emission);
+        h.Value(m.specular);
+        h.Value(m.shininess);
+        h.Value(m.cull);
+        h.Value(m.renderOrder);
+        h.Pointer(m.BaseMap());
+        h.Value(m.BaseMapTransform());
+    }
+    h.Word(occluders_.size());
+    for (const BoundingSphere& o : occluders_) {
+        h.Value(o.centre);
+        h.Value(o.radius);
+    }
+    h.Vector(shadows_);
+    h.Vector(particlesAlpha_);
+    h.Vector(particlesAdd_);
+    h.Vector(text3d_);
+    for (const Batch& b : textBatches_) {
+        h.Pointer(b.texture);
+        h.Word((uint64_t(b.first) << 32) | b.count);
+    }
+    h.Vector(ui_);
+    for (const Batch& b : uiBatches_) {
+        h.Pointer(b.texture);
+        h.Word((uint64_t(b.first) << 32) | b.count);
+    }
+    return h.h;
+}
+
 const RenderStats& Renderer::EndFrame() {
     if (!ready_ || generation_ != GpuContext::Current()) {
         if (ready_) Log::Error("renderer: its GL context is gone; frame dropped");
+        drawnValid_ = false;
         return stats_;
     }
+    // A screen at rest (a menu, a pause, a panel) is not drawn again: the
+    // framebuffer already holds it, and the window need not show it anew.
+    const uint64_t fingerprint = Fingerprint();
+    if (drawnValid_ && fingerprint == drawnFingerprint_) {
+        stats_ = drawnStats_;
+        stats_.redrawn = false;
+        return stats_;
+    }
+    drawnFingerprint_ = fingerprint;
     boundProgram_ = nullptr;
     glDepthMask(GL_TRUE);
     if (letterbox_) {
@@ -682,6 +781,8 @@ const RenderStats& Renderer::EndFrame() {
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    drawnStats_ = stats_;
+    drawnValid_ = true;
     return stats_;
 }
 

@@ -51,6 +51,10 @@ struct RenderStats {
     int instancedBatches = 0; // draws that carried more than one instance
     int culled = 0;           // mesh items wholly outside the view, not drawn
     int occluded = 0;         // opaque mesh items wholly behind an occluder, not drawn
+    // False when the frame held exactly what the last drawn one did and was
+    // not drawn again: the framebuffer still has it, and it need not be shown
+    // again (the other figures are the last drawn frame's).
+    bool redrawn = true;
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -110,6 +114,9 @@ public:
 
     const RenderStats& EndFrame();
     const RenderStats& Stats() const { return stats_; }
+    // The next EndFrame draws even if nothing changed (the window's buffer was
+    // lost or resized, or something outside the renderer drew into it).
+    void Invalidate() { drawnValid_ = false; }
 
     // The framebuffer as RGBA rows, top row first. Call after EndFrame and before
     // the window's Swap (the back buffer is undefined after it).
@@ -165,6 +172,8 @@ private:
                        glm::vec4 uv, const glm::vec4& color);
     void UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const uint8_t color[4]);
     void Upload(unsigned buffer, const void* data, size_t bytes, size_t* capacity);
+    // Everything that decides the frame's pixels, hashed.
+    uint64_t Fingerprint() const;
 
     bool ready_ = false;
     bool letterbox_ = false;
@@ -187,6 +196,9 @@ private:
     std::vector<UiVertex> ui_;
     std::vector<Batch> uiBatches_;
     RenderStats stats_;
+    RenderStats drawnStats_;         // of the last frame drawn
+    uint64_t drawnFingerprint_ = 0;  // and what it held
+    bool drawnValid_ = false;
 
     std::unique_ptr<ShaderProgram> lit_, unlit_, sky_, billboard_, uiProgram_;
     std::shared_ptr<Texture> white_;

@@ -60,8 +60,10 @@ void main() {
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = albedo.rgb * (ambient + u_lightColor * diffuse);
     // A faint sky-coloured rim keeps silhouettes readable against the sky.
-    // clamp: in mediump dot() can land just above 1, and pow() of a negative is NaN.
-    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.25;
+    // clamp: in mediump dot() can land just above 1. Cubed by hand: a software
+    // rasteriser runs pow() as a library call for every fragment.
+    float edge = clamp(1.0 - dot(n, v), 0.0, 1.0);
+    float rim = edge * edge * edge * 0.25;
     lit += u_skyAmbient * rim * (0.5 + 0.5 * wrap);
     if (u_specular > 0.0) {
         vec3 h = normalize(u_toLight + v);
