@@ -166,6 +166,8 @@ void Renderer::BeginFrame(int width, int height) {
     textBatches_.clear();
     ui_.clear();
     uiBatches_.clear();
+    uiCover_ = 0;
+    uiCovered_ = false;
     stats_ = {};
 }
 
@@ -322,6 +324,11 @@ void Renderer::UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::v
     const glm::vec2 pos[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
     const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     const uint32_t first = static_cast<uint32_t>(ui_.size());
+    if (color[3] == 255 && texture->Opaque() && p0.x <= 0.0f && p0.y <= 0.0f && p1.x >= static_cast<float>(width_) &&
+        p1.y >= static_cast<float>(height_)) {
+        uiCover_ = first;
+        uiCovered_ = true;
+    }
     for (int k : {0, 1, 2, 0, 2, 3}) {
         UiVertex v;
         v.pos[0] = pos[k].x;
@@ -595,8 +602,10 @@ void Renderer::DrawUi() {
     glBindVertexArray(uiVao_);
     Upload(uiBuffer_, ui_.data(), ui_.size() * sizeof(UiVertex), &uiCapacity_);
     for (const Batch& b : uiBatches_) {
+        if (b.first + b.count <= uiCover_) continue;  // under the cover
+        const uint32_t first = std::max(b.first, uiCover_);
         b.texture->Bind(0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.first + b.count - first));
         stats_.drawCalls++;
         stats_.triangles += static_cast<int>(b.count / 3);
     }
@@ -726,6 +735,15 @@ const RenderStats& Renderer::EndFrame() {
     glFrontFace(GL_CW);  // left-handed world: outward faces reach the screen clockwise
     glDisable(GL_BLEND);
 
+    // Under an opaque full-screen image only the UI from it on shows.
+    if (uiCovered_) {
+        DrawUi();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        drawnStats_ = stats_;
+        drawnValid_ = true;
+        return stats_;
+    }
     if (skyWanted_) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);

@@ -15,6 +15,8 @@
 //  - Billboards: soft round spots (particles, blob shadows) and the font atlas
 //    (world text), facing the camera (shadows lie on their ground plane).
 //  - UI: pixels with origin bottom-left, texture * colour, in submission order.
+//    An opaque image over the whole screen hides what is under it: the world
+//    and the UI before it are then not drawn at all.
 // Colours are plain display values (no sRGB conversion), as picked by designers.
 //
 // World space is left-handed (Y up, +Z forward, +X right); build matrices with
@@ -195,6 +197,10 @@ private:
     std::vector<Batch> textBatches_;
     std::vector<UiVertex> ui_;
     std::vector<Batch> uiBatches_;
+    // The first UI vertex of the last opaque quad over the whole screen: what
+    // came before it is hidden, and is not drawn (0 when there is none).
+    uint32_t uiCover_ = 0;
+    bool uiCovered_ = false;
     RenderStats stats_;
     RenderStats drawnStats_;         // of the last frame drawn
     uint64_t drawnFingerprint_ = 0;  // and what it held
