@@ -24,7 +24,7 @@ void ToBytes(const glm::vec4& c, uint8_t out[4]) {
 struct MeshUniforms {
     int viewProj, baseST, baseMap, color, emission, specular, shininess, toLight, lightColor, sky, ground, camera;
 };
-MeshUniforms g_litU{}, g_unlitU{};
+MeshUniforms g_litU{}, g_litSpecularU{}, g_unlitU{};
 
 MeshUniforms Locate(const ShaderProgram& p) {
     return {p.Uniform("u_viewProj"), p.Uniform("u_baseST"),   p.Uniform("u_baseMap"),     p.Uniform("u_color"),
@@ -66,6 +66,7 @@ bool Renderer::Init(std::string* err) {
         return false;
     }
     lit_ = std::make_unique<ShaderProgram>();
+    litSpecular_.reset();
     unlit_ = std::make_unique<ShaderProgram>();
     sky_ = std::make_unique<ShaderProgram>();
     billboard_ = std::make_unique<ShaderProgram>();
@@ -428,9 +429,24 @@ void Renderer::Upload(unsigned buffer, const void* data, size_t bytes, size_t* c
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// Built the first time a material with a highlight is drawn (none of the game's
+// have one), so a launch compiles one program fewer. Null if the driver refuses it.
+const ShaderProgram* Renderer::LitSpecular() {
+    if (litSpecular_) return litSpecular_->Name() ? litSpecular_.get() : nullptr;
+    litSpecular_ = std::make_unique<ShaderProgram>();
+    std::string why;
+    if (!litSpecular_->Build(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT 1\n#define SPECULAR 1\n", &why)) {
+        Log::Error("renderer: lit specular program: " + why + "; highlights are left out");
+        return nullptr;
+    }
+    g_litSpecularU = Locate(*litSpecular_);
+    return litSpecular_.get();
+}
+
 void Renderer::ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit) {
-    const ShaderProgram* p = m.Lit() ? lit_.get() : unlit_.get();
-    const MeshUniforms& u = m.Lit() ? g_litU : g_unlitU;
+    const bool specular = m.Lit() && m.specular > 0.0f && LitSpecular();
+    const ShaderProgram* p = specular ? litSpecular_.get() : m.Lit() ? lit_.get() : unlit_.get();
+    const MeshUniforms& u = specular ? g_litSpecularU : m.Lit() ? g_litU : g_unlitU;
     if (p != boundProgram_) {
         p->Use();
         boundProgram_ = p;
@@ -744,18 +760,6 @@ const RenderStats& Renderer::EndFrame() {
         drawnValid_ = true;
         return stats_;
     }
-    if (skyWanted_) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        sky_->Use();
-        glUniform3fv(sky_->Uniform("u_top"), 1, &skyTop_[0]);
-        glUniform3fv(sky_->Uniform("u_bottom"), 1, &skyBottom_[0]);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats_.drawCalls++;
-        stats_.triangles++;
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Cull(opaque_);
@@ -769,6 +773,23 @@ const RenderStats& Renderer::EndFrame() {
         return a.index < b.index;
     });
     DrawMeshes(opaque_, false);
+
+    // The sky after the opaque meshes, at the far plane: the depth test leaves
+    // out its pixels wherever a mesh is, which on a software renderer are
+    // pixels shaded for nothing (the planet covers much of the screen).
+    if (skyWanted_) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_->Use();
+        boundProgram_ = sky_.get();
+        glUniform3fv(sky_->Uniform("u_top"), 1, &skyTop_[0]);
+        glUniform3fv(sky_->Uniform("u_bottom"), 1, &skyBottom_[0]);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        stats_.drawCalls++;
+        stats_.triangles++;
+    }
 
     // Everything after the opaque pass blends and leaves depth alone.
     glEnable(GL_BLEND);

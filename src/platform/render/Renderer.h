@@ -7,11 +7,13 @@
 //    One directional light with a wrapped (half-Lambert, squared) diffuse so the
 //    far side of the planet fades instead of going black, a hemisphere ambient
 //    (sky colour from above, ground colour from below), a faint sky-tinted rim
-//    for readable silhouettes, optional Blinn specular, plus colour * emission.
+//    for readable silhouettes, optional Blinn specular (a program of its own, used
+//    only by materials that have it), plus colour * emission.
 //  - Unlit meshes: albedo * (1 + emission).
 //  - Transparent kinds use the same shading with alpha blending, no depth writes,
 //    drawn back to front after the opaque pass.
-//  - Sky: a full-screen gradient drawn first, behind everything.
+//  - Sky: a full-screen gradient at the far plane, drawn after the opaque meshes
+//    so that the depth test leaves out the pixels they cover.
 //  - Billboards: soft round spots (particles, blob shadows) and the font atlas
 //    (world text), facing the camera (shadows lie on their ground plane).
 //  - UI: pixels with origin bottom-left, texture * colour, in submission order.
@@ -24,9 +26,9 @@
 // cross(b - a, c - a) along the outward normal, which the screen sees clockwise.
 //
 // Frame order: BeginFrame, SetCamera, SetLight, then DrawSky and Submit* in any
-// order, then EndFrame, which draws: sky, opaque meshes (those in view and not
+// order, then EndFrame, which draws: opaque meshes (those in view and not
 // behind an occluder, sorted by render order, shader, material, mesh; repeated
-// mesh+material pairs instanced), blob shadows, transparent meshes (far to
+// mesh+material pairs instanced), sky, blob shadows, transparent meshes (far to
 // near), world text, particles, UI. Meshes, materials, textures and fonts
 // passed to Submit* must live until EndFrame.
 // After warm-up a frame allocates nothing: every queue keeps its capacity.
@@ -167,6 +169,7 @@ private:
     void CullOccluded(std::vector<Order>& order);
     // uvWithinUnit: the mesh's uvs stay within [0, 1], so an atlas cell can be drawn from the cell alone.
     void ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit);
+    const ShaderProgram* LitSpecular();
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
                         bool groundAligned);
     void DrawUi();
@@ -206,7 +209,7 @@ private:
     uint64_t drawnFingerprint_ = 0;  // and what it held
     bool drawnValid_ = false;
 
-    std::unique_ptr<ShaderProgram> lit_, unlit_, sky_, billboard_, uiProgram_;
+    std::unique_ptr<ShaderProgram> lit_, litSpecular_, unlit_, sky_, billboard_, uiProgram_;
     std::shared_ptr<Texture> white_;
     unsigned instanceBuffer_ = 0, billboardBuffer_ = 0, uiBuffer_ = 0;
     unsigned billboardVao_ = 0, uiVao_ = 0, emptyVao_ = 0;

@@ -65,10 +65,12 @@ void main() {
     float edge = clamp(1.0 - dot(n, v), 0.0, 1.0);
     float rim = edge * edge * edge * 0.25;
     lit += u_skyAmbient * rim * (0.5 + 0.5 * wrap);
-    if (u_specular > 0.0) {
-        vec3 h = normalize(u_toLight + v);
-        lit += u_lightColor * u_specular * pow(max(dot(n, h), 0.0), u_shininess) * step(0.0, ndl);
-    }
+#ifdef SPECULAR
+    // A program of its own, for the materials that have it: a software
+    // rasteriser runs every branch for every fragment, pow() included.
+    vec3 h = normalize(u_toLight + v);
+    lit += u_lightColor * u_specular * pow(max(dot(n, h), 0.0), u_shininess) * step(0.0, ndl);
+#endif
     vec3 rgb = lit + albedo.rgb * u_emission;
 #else
     vec3 rgb = albedo.rgb * (1.0 + u_emission);
