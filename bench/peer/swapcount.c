@@ -5,7 +5,9 @@
  * warm_frames warm_cpu_seconds warm_peak_kb", the last three counting only the
  * frames after the first GT_WARM_FRAMES (default 30), so start-up is left out
  * of them (warm_peak_kb: the peak memory when those frames began), and
- * "mark_peak_kb", the peak memory at frame GT_MARK_FRAME (default: the same).
+ * "mark_peak_kb", the peak memory at frame GT_MARK_FRAME (default: the same),
+ * then "rest_cpu_seconds rest_wall_seconds": the CPU used and the time passed
+ * from the last presented frame to the exit, what a screen at rest costs.
  * With GT_EXIT_AFTER_FIRST_FRAME=1 the program ends right after its first
  * presented frame, which measures start-up to the first picture.
  * With GT_PLAY_AT=N it plays a little, for a program that has no player of its
@@ -29,6 +31,7 @@ static long warmPeakKb;
 static long markPeakKb = -1;
 static double first = -1;
 static double startSeconds;  /* process start, seconds since boot */
+static double lastCpu, lastAt;  /* at the last presented frame */
 
 static double Now(void) {
     struct timespec t;
@@ -78,8 +81,9 @@ static void Report(void) {
     FILE* f = fopen(path, "a");
     if (!f) return;
     const long warmPeak = warmAt < 0 ? peak : warmPeakKb;
-    fprintf(f, "%ld %.4f %.4f %ld %ld %.4f %ld %ld\n", frames, first, cpu, peak, warmAt < 0 ? 0 : frames - warmAt,
-            warmAt < 0 ? 0.0 : cpu - warmCpu, warmPeak, markPeakKb < 0 ? warmPeak : markPeakKb);
+    fprintf(f, "%ld %.4f %.4f %ld %ld %.4f %ld %ld %.4f %.4f\n", frames, first, cpu, peak,
+            warmAt < 0 ? 0 : frames - warmAt, warmAt < 0 ? 0.0 : cpu - warmCpu, warmPeak,
+            markPeakKb < 0 ? warmPeak : markPeakKb, cpu - lastCpu, Since() - lastAt);
     fclose(f);
 }
 
@@ -121,6 +125,8 @@ static void Play(void) {
 
 static void Presented(void) {
     ++frames;
+    lastCpu = Cpu(NULL);
+    lastAt = Since();
     Play();
     if (frames == 1) {
         first = Since();
