@@ -1,11 +1,13 @@
 // One headless frame of a run on a full level (game logic and physics),
-// beside a bare Bullet world stepping the same colliders: the overhead of
-// our layers is the ratio of the two.
+// beside a plain Bullet world stepping the same colliders, all of them moved
+// every step: the ratio says what our layers and their shortcuts come to.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "BenchWorld.h"
@@ -62,50 +64,95 @@ private:
     int runs_ = 0;
 };
 
-// The same colliders as the active level, in a world of their own, each
-// moved as the scene describes it: every planet collider gets the turning
-// planet's new pose each step (teleported, as ours are), a ball pressed onto
-// them, one step. The game moves only the colliders a body can reach
-// (PhysicsSystem::Place); here all of them move, as a plain Bullet world would.
+// The same colliders as the active level in a plain Bullet world, built the
+// way Bullet's own examples build one: a dynamic sphere for the ball and a
+// kinematic body (through a motion state) for every collider of the planet.
+// Each step the planet turns and every one of those bodies gets its new pose,
+// then one step: what a game on bare Bullet would do, with none of our layers
+// (not even PhysicsWorld) in between.
 class BareWorld {
 public:
-    explicit BareWorld(BenchWorld& w) {
+    explicit BareWorld(BenchWorld& w)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        world_.setGravity(btVector3(0, 0, 0));
         SceneObject* planet = w.GetScene().FindWithTag("Planet");
-        BodySettings ball;
-        ball.useGravity = false;
-        ball.freezeRotation = true;
-        body_ = world_.CreateBody(ball, {0, 6.5f, 0});
-        ColliderDesc bd;
-        bd.shape = ColliderShape::Sphere(0.5f);
-        bd.body = body_;
-        world_.CreateCollider(bd);
+        ballShape_ = std::make_unique<btSphereShape>(0.5);
+        btVector3 inertia;
+        ballShape_->calculateLocalInertia(1.0, inertia);
+        ballMotion_ = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(0, 6.5, 0)));
+        ball_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0, ballMotion_.get(), ballShape_.get(), inertia));
+        ball_->setAngularFactor(0.0);
+        ball_->setActivationState(DISABLE_DEACTIVATION);
+        world_.addRigidBody(ball_.get());
         for (Collider* c : planet->GetComponentsInChildren<Collider>()) {
-            ColliderDesc d;
-            d.shape = c->MakeShape();
-            d.center = c->Center();
-            d.isTrigger = c->IsTrigger();
-            d.position = c->GetTransform().Position();
-            d.rotation = c->GetTransform().Rotation();
-            d.scale = c->GetTransform().LossyScale();
-            standalone_.emplace_back(world_.CreateCollider(d), d);
+            Kinematic k;
+            const glm::vec3 s = glm::abs(c->GetTransform().LossyScale());
+            const ColliderShape shape = c->MakeShape();
+            switch (shape.type) {
+            case ShapeType::Box: k.shape = std::make_unique<btBoxShape>(Bt(shape.halfExtents * s)); break;
+            case ShapeType::Capsule: {
+                const float across = std::max({s.x, s.y, s.z});
+                const float r = shape.radius * across;
+                const float h = std::max(0.0f, shape.height * across - 2.0f * r);
+                if (shape.axis == CapsuleAxis::X) k.shape = std::make_unique<btCapsuleShapeX>(r, h);
+                else if (shape.axis == CapsuleAxis::Z) k.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+                else k.shape = std::make_unique<btCapsuleShape>(r, h);
+                break;
+            }
+            case ShapeType::Sphere:
+            default: k.shape = std::make_unique<btSphereShape>(shape.radius * std::max({s.x, s.y, s.z})); break;
+            }
+            k.position = c->GetTransform().Position() + c->GetTransform().Rotation() * (c->Center() * s);
+            k.rotation = c->GetTransform().Rotation();
+            k.motion = std::make_unique<btDefaultMotionState>(Pose(glm::quat(1, 0, 0, 0), k));
+            k.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0, k.motion.get(), k.shape.get()));
+            int flags = k.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            k.body->setCollisionFlags(flags);
+            k.body->setActivationState(DISABLE_DEACTIVATION);
+            world_.addRigidBody(k.body.get());
+            kinematic_.push_back(std::move(k));
         }
         planetCollidersAll_ = planet->GetComponentsInChildren<Collider>(true).size();
+    }
+    ~BareWorld() {
+        for (Kinematic& k : kinematic_) world_.removeRigidBody(k.body.get());
+        world_.removeRigidBody(ball_.get());
     }
     void Step() {
         // The planet turns: every collider gets a new pose, then one step.
         angle_ += 0.4f;
         const glm::quat q = glm::angleAxis(glm::radians(angle_), glm::vec3(1, 0, 0));
-        for (auto& [id, d] : standalone_) world_.SetColliderPose(id, q * d.position, q * d.rotation, d.scale, true);
-        world_.AddForce(body_, {0, -0.5f, 0});
-        world_.Step(0.02f);
+        for (Kinematic& k : kinematic_) k.motion->setWorldTransform(Pose(q, k));
+        ball_->applyCentralForce(btVector3(0, -0.5, 0));
+        world_.stepSimulation(0.02f, 0, 0.02f);
     }
-    size_t Colliders() const { return standalone_.size(); }
+    size_t Colliders() const { return kinematic_.size(); }
     size_t PlanetCollidersAll() const { return planetCollidersAll_; }
 
 private:
-    PhysicsWorld world_;
-    BodyId body_;
-    std::vector<std::pair<ColliderId, ColliderDesc>> standalone_;
+    struct Kinematic {
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btDefaultMotionState> motion;
+        std::unique_ptr<btRigidBody> body;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+    };
+    static btVector3 Bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+    static btTransform Pose(glm::quat q, const Kinematic& k) {
+        const glm::quat r = q * k.rotation;
+        return btTransform(btQuaternion(r.x, r.y, r.z, r.w), Bt(q * k.position));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::unique_ptr<btCollisionShape> ballShape_;
+    std::unique_ptr<btDefaultMotionState> ballMotion_;
+    std::unique_ptr<btRigidBody> ball_;
+    std::vector<Kinematic> kinematic_;
     size_t planetCollidersAll_ = 0;
     float angle_ = 0;
 };

@@ -70,19 +70,31 @@ add_library(SQLite::SQLite3 ALIAS sqlite3)
 # The page: WebGL 2, the browser's audio through OpenAL, the packed content,
 # and the save files in IndexedDB. The frame loop yields to the browser once a
 # frame (Asyncify), so the desktop loop runs unchanged.
+# The heap starts small and grows as the game needs it.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 string(JOIN " " web_link
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$stringToNewUTF8']"
-  --preload-file "${GT_WEB_CONTENT}@/content"
-  --pre-js "${CMAKE_SOURCE_DIR}/cmake/web/pre.js")
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$stringToNewUTF8']")
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${web_link}")
+# The game alone carries its content and the page's script.
+set(web_game_link
+  "SHELL:--preload-file ${GT_WEB_CONTENT}@/content"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/web/pre.js")
+cmake_language(DEFER CALL target_link_options globetrot PRIVATE ${web_game_link})
+
+# The peer the browser test measures the page against: the same flags, no
+# content. It is no part of the site: it goes to build/web/peer, which the
+# browser test serves beside it.
+add_executable(empty_page ${CMAKE_SOURCE_DIR}/bench/peer/empty_page.cpp)
+set_target_properties(empty_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/peer)
+add_custom_command(TARGET empty_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/cmake/web/empty.html ${CMAKE_BINARY_DIR}/peer/empty.html)
 
 # The deployable site, build/web/site: the game's files are written there,
 # and web_page (cmake/web/make_site.py) adds the page, the manifest, the

@@ -1,7 +1,7 @@
 // The web build in a real browser: Debian's Chromium, headless, driven through
 // the DevTools protocol (puppeteer-core) on a phone-sized touch screen.
 //
-//   node tests/web/browser_test.js URL [--shots DIR] [--figures FILE]
+//   node tests/web/browser_test.js URL [--shots DIR] [--figures FILE] [--peer URL]
 //
 // It checks that the main menu is drawn, that "Got it" and "Play" pressed by
 // touch start a run that ends (won or lost), that a reload brings back the
@@ -20,8 +20,9 @@ const url = args[0];
 const opt = (name) => { const i = args.indexOf(name); return i > 0 ? args[i + 1] : null; };
 const shots = opt('--shots');
 const figuresFile = opt('--figures');
+const peerUrl = opt('--peer');
 if (!url) {
-  console.error('usage: browser_test.js URL [--shots DIR] [--figures FILE]');
+  console.error('usage: browser_test.js URL [--shots DIR] [--figures FILE] [--peer URL]');
   process.exit(2);
 }
 const chromium = process.env.GT_CHROMIUM || '/usr/bin/chromium';
@@ -75,6 +76,38 @@ async function load(page, reload) {
   const t = await page.evaluate(() => [Module.gtWeb.runtimeMs, Module.gtWeb.firstFrameMs]);
   console.log(`     loaded and started in ${t[0].toFixed(0)} ms, first picture at ${t[1].toFixed(0)} ms`);
   return t[1];
+}
+
+// The empty page: its first picture from the start of navigation, its heap, and
+// the interval of its frames over a second, in a tab of its own.
+async function emptyPage(browser, reload) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent: await browser.userAgent() });
+  await page.goto(peerUrl, { waitUntil: 'load' });
+  if (reload) await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.emptyFirstFrameMs > 0, { timeout: 60000 });
+  const firstPictureMs = await page.evaluate(() => window.emptyFirstFrameMs);
+  const heap = await heapMb(page);
+  const intervalMs = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const tick = (t) => {
+      times.push(t);
+      if (times.length < 61) requestAnimationFrame(tick);
+      else resolve((times[times.length - 1] - times[0]) / (times.length - 1));
+    };
+    requestAnimationFrame(tick);
+  }));
+  await page.close();
+  return { firstPictureMs, heapMb: heap, intervalMs };
+}
+
+// The WebAssembly heap of the page, in MB.
+async function heapMb(page) {
+  return page.evaluate(() => {
+    const bytes = typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength
+                : (window.Module && Module.HEAPU8 ? Module.HEAPU8.length : 0);
+    return bytes / 1048576;
+  });
 }
 
 // Distinct colours in a screenshot, counted in the page (no image library needed).
@@ -307,7 +340,15 @@ async function moveProgress(browser) {
     page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
     page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
 
+    // The peer first: an empty page built with the same flags (bench/peer/empty_page.cpp),
+    // loaded afresh and again, as the game is below.
+    if (peerUrl) {
+      figures.empty = await emptyPage(browser, false);
+      figures.empty.reloadMs = (await emptyPage(browser, true)).firstPictureMs;
+    }
+
     figures.firstPictureMs = await load(page, false);
+    figures.heapAtFirstPictureMb = await heapMb(page);
     console.log(`     first picture ${figures.firstPictureMs.toFixed(0)} ms after navigation`);
     figures.transfer = await transfer(page);
     const big = ['globetrot.wasm', 'globetrot.data'].map((f) => figures.transfer.files[f]);
@@ -316,6 +357,11 @@ async function moveProgress(browser) {
           big.map((f) => f ? (f.encoded / 1048576).toFixed(2) + ' of ' + (f.decoded / 1048576).toFixed(2) + ' MB' : 'not loaded').join(', ') + ')');
     await checkManifest(page);
     await sleep(1500);  // the menu's clips settle
+
+    // The menu's frames, two seconds of them.
+    await page.evaluate(() => { Module.gtWeb.frames = []; });
+    await sleep(2000);
+    figures.menuFrames = await page.evaluate(() => Module.gtWeb.frameStats());
 
     const menu = await state(page);
     check(menu.active.includes('Main Menu'), 'the main menu is up');
@@ -366,6 +412,7 @@ async function moveProgress(browser) {
     const end = await until(page, 'a won or lost run',
                             (s) => s.active.includes('Level Passed') || s.active.includes('Level Failed'), 180000);
     figures.frames = await page.evaluate(() => Module.gtWeb.frameStats());
+    figures.heapAfterRunMb = await heapMb(page);
     const won = end.active.includes('Level Passed');
     check(true, 'the run ended: ' + (won ? 'won' : 'lost'));
     await storageAsked(page, won);
@@ -476,6 +523,20 @@ async function moveProgress(browser) {
     check(false, 'the browser test ran to its end: ' + e.message);
   } finally {
     await browser.close();
+  }
+  const e = figures.empty;
+  if (e && figures.firstPictureMs) {
+    console.log(`     first picture ${figures.firstPictureMs.toFixed(0)} ms, the empty page's ${e.firstPictureMs.toFixed(0)} ms ` +
+                `(${(figures.firstPictureMs / e.firstPictureMs).toFixed(2)}x); on a reload ` +
+                `${(figures.reloadFirstPictureMs || 0).toFixed(0)} ms, the empty page's ${e.reloadMs.toFixed(0)} ms`);
+    console.log(`     page memory (WebAssembly heap): ${(figures.heapAtFirstPictureMb || 0).toFixed(0)} MB at the first ` +
+                `picture, ${(figures.heapAfterRunMb || 0).toFixed(0)} MB after a run; the empty page's ${e.heapMb.toFixed(0)} MB`);
+  }
+  const m = figures.menuFrames;
+  if (m && e) {
+    console.log(`     main menu frames: ${m.frames}, interval mean ${m.interval.mean.toFixed(1)} ms (p99 ${m.interval.p99.toFixed(1)}), ` +
+                `game work mean ${m.work.mean.toFixed(1)} ms (p99 ${m.work.p99.toFixed(1)}); the empty page's interval ` +
+                `${e.intervalMs.toFixed(1)} ms`);
   }
   const f = figures.frames;
   if (f) {

@@ -347,6 +347,7 @@ int App::Run() {
                 break;
             }
         }
+        if (backend_->Redrawn()) ++drawnFrames_;
         backend_->Present();
         const auto presented = Clock::now();
         if (lastPresent != Clock::time_point{}) gapStats_.Add(Ms(lastPresent, presented));
@@ -409,7 +410,8 @@ void App::PrintStats() const {
     const double pm = physicsStats_.Mean(), pp = physicsStats_.Percentile(0.99);
     const double rm = renderStats_.Mean(), rp = renderStats_.Percentile(0.99);
     std::printf("startup to first frame: %.1f ms\n", startupMs_);
-    std::printf("frames: %llu\n", static_cast<unsigned long long>(frameStats_.Count()));
+    std::printf("frames: %llu (%ld drawn; the others showed nothing new)\n",
+                static_cast<unsigned long long>(frameStats_.Count()), drawnFrames_);
     std::printf("frame time mean %.3f ms, p99 %.3f ms\n", tm, tp);
     std::printf("  logic   mean %.3f ms, p99 %.3f ms\n", lm, lp);
     std::printf("  physics mean %.3f ms, p99 %.3f ms\n", pm, pp);

@@ -71,6 +71,7 @@ private:
     // Wall time from one presented frame to the next, everything in between
     // included (scripts, the pilot): what a player sees as a stall.
     FrameStats gapStats_;
+    long drawnFrames_ = 0;  // frames the backend drew anew (the rest showed nothing new)
     long memoryAfterWarmUpKb_ = -1;  // peak resident memory once the game is under way
     double startupMs_ = -1;
     std::string levelBiome_;  // --level, started after the first frame

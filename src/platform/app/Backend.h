@@ -21,6 +21,8 @@ public:
     virtual int DrawCalls() const { return 0; }
     // The platform's own wish for less motion (none where it has no such setting).
     virtual bool PrefersReducedMotion() const { return false; }
+    // Whether the last frame was drawn anew, or left as it was: it showed nothing new.
+    virtual bool Redrawn() const { return true; }
 };
 
 class HeadlessBackend final : public Backend {

@@ -70,6 +70,10 @@ public:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                         Input::LoseFocus();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) background_ = false;
+                    // What the window showed may be gone: draw the next frame whatever it holds.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                        renderer_->Invalidate();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) Input::FingerDown(kMouse, ToScreen(e.button.x, e.button.y));
@@ -148,6 +152,16 @@ public:
         // Vsync paces the swap where the driver really has it; where it does
         // not (or claims to and doesn't, as offscreen drivers do) sleep the
         // rest of a 60th of a second, so distance means the same everywhere.
+        // A frame that showed nothing new was not swapped: the next one waits
+        // up to a tenth of a second, and less if input comes, so a screen at
+        // rest costs a few frames a second.
+        if (!renderer_->Stats().redrawn) {
+            const auto until = last_ + std::chrono::milliseconds(100);
+            for (auto now = Clock::now(); now < until; now = Clock::now()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+                if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(left, 1))) == 1) break;
+            }
+        }
         const auto target = last_ + std::chrono::microseconds(16667);
         if (Clock::now() < target) std::this_thread::sleep_until(target);
         const auto now = Clock::now();
@@ -159,11 +173,15 @@ public:
     bool Paused() const override { return background_; }
     void Render(Scene& scene) override { sceneRenderer_->Draw(scene, Width(), Height()); }
     // What the game sees: the window, or the simulated phone's screen.
-    void Present() override { window_->Swap(); }
+    // A frame the renderer left as it was needs no swap: the window shows it already.
+    void Present() override {
+        if (renderer_->Stats().redrawn) window_->Swap();
+    }
     bool Screenshot(const std::string& path, std::string* error) override { return renderer_->Screenshot(path, error); }
     int Width() const override { return device_ ? Screen::Width() : window_->DrawableWidth(); }
     int Height() const override { return device_ ? Screen::Height() : window_->DrawableHeight(); }
     int DrawCalls() const override { return sceneRenderer_ ? sceneRenderer_->DrawCalls() : 0; }
+    bool Redrawn() const override { return renderer_->Stats().redrawn; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -123,6 +124,60 @@ void RemoveObject(btDiscreteDynamicsWorld& world, btCollisionObject* o) {
         world.removeCollisionObject(o);
 }
 
+// Bullet's world, minus the work it repeats for a kinematic collider that
+// has not moved: every step it derives the collider's velocity from its
+// motion state again and refits its bounds, though most of a planet's
+// colliders are not moved at all (PhysicsSystem::Place). Both give the same
+// numbers as last time once a collider has stood still for a step, so they
+// are skipped and the old ones kept; every step still goes to the broadphase
+// with the same bounds, in the same order, so pairs and contacts come out bit
+// for bit as before.
+//
+// A standalone collider carries its state in Bullet's third user index:
+// -1 (Bullet's default) never skips; MarkMoved() sets 0 when it is created or
+// moved; kVelocityKept once a save left its velocity as the next would make
+// it; kBoundsKept once its bounds were refitted after that.
+class LeanDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    static void MarkMoved(btCollisionObject& o) { o.setUserIndex3(0); }
+
+protected:
+    static constexpr int kVelocityKept = 1;
+    static constexpr int kBoundsKept = 2;
+
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); i++) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+            const int state = body->getUserIndex3();
+            if (state >= 0 && (state & kVelocityKept)) continue;
+            const btTransform before = body->getInterpolationWorldTransform();
+            body->saveKinematicState(timeStep);
+            // The velocity came from two equal poses: the next save would give it again.
+            if (state >= 0 && std::memcmp(&before, &body->getWorldTransform(), sizeof before) == 0)
+                body->setUserIndex3(state | kVelocityKept);
+        }
+    }
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); i++) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            const int state = o->getUserIndex3();
+            if (state == (kVelocityKept | kBoundsKept)) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            // Its pose stays as it is until it moves again (no more saves).
+            if (state == kVelocityKept) o->setUserIndex3(kVelocityKept | kBoundsKept);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Collider {
@@ -166,8 +221,8 @@ PhysicsWorld::PhysicsWorld() {
         config_->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE));
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<LeanDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                 config_.get());
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Gravity is per body (only those that want it), so the world has none.
@@ -410,6 +465,7 @@ void PhysicsWorld::Refresh(uint32_t slot) {
             rb->setCollisionFlags(flags);
             rb->forceActivationState(DISABLE_DEACTIVATION);
             if (havePrevious) rb->setInterpolationWorldTransform(previous);
+            LeanDynamicsWorld::MarkMoved(*rb);
             rb->setUserIndex(-1);
             rb->setUserIndex2(int(slot));
             world_->addRigidBody(rb.get());
@@ -716,6 +772,7 @@ bool PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
         c->motion->setWorldTransform(t);
         c->object->setWorldTransform(t);
         if (teleport) c->object->setInterpolationWorldTransform(t);
+        LeanDynamicsWorld::MarkMoved(*c->object);
     }
     aabbsDirty_ = true;
     return true;

@@ -25,7 +25,7 @@ void ToBytes(const glm::vec4& c, uint8_t out[4]) {
 struct MeshUniforms {
     int viewProj, baseST, baseMap, color, emission, specular, shininess, toLight, lightColor, sky, ground, camera;
 };
-MeshUniforms g_litU{}, g_unlitU{};
+MeshUniforms g_litU{}, g_litSpecularU{}, g_unlitU{};
 
 MeshUniforms Locate(const ShaderProgram& p) {
     return {p.Uniform("u_viewProj"), p.Uniform("u_baseST"),   p.Uniform("u_baseMap"),     p.Uniform("u_color"),
@@ -67,6 +67,7 @@ bool Renderer::Init(std::string* err) {
         return false;
     }
     lit_ = std::make_unique<ShaderProgram>();
+    litSpecular_.reset();
     unlit_ = std::make_unique<ShaderProgram>();
     sky_ = std::make_unique<ShaderProgram>();
     billboard_ = std::make_unique<ShaderProgram>();
@@ -167,6 +168,8 @@ void Renderer::BeginFrame(int width, int height) {
     textBatches_.clear();
     ui_.clear();
     uiBatches_.clear();
+    uiCover_ = 0;
+    uiCovered_ = false;
     stats_ = {};
 }
 
@@ -324,6 +327,11 @@ void Renderer::UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::v
     const glm::vec2 pos[4] = {{p0.x, p0.y}, {p1.x, p0.y}, {p1.x, p1.y}, {p0.x, p1.y}};
     const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     const uint32_t first = static_cast<uint32_t>(ui_.size());
+    if (color[3] == 255 && texture->Opaque() && p0.x <= 0.0f && p0.y <= 0.0f && p1.x >= static_cast<float>(width_) &&
+        p1.y >= static_cast<float>(height_)) {
+        uiCover_ = first;
+        uiCovered_ = true;
+    }
     for (int k : {0, 1, 2, 0, 2, 3}) {
         UiVertex v;
         v.pos[0] = pos[k].x;
@@ -433,9 +441,24 @@ void Renderer::Upload(unsigned buffer, const void* data, size_t bytes, size_t* c
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// Built the first time a material with a highlight is drawn (none of the game's
+// have one), so a launch compiles one program fewer. Null if the driver refuses it.
+const ShaderProgram* Renderer::LitSpecular() {
+    if (litSpecular_) return litSpecular_->Name() ? litSpecular_.get() : nullptr;
+    litSpecular_ = std::make_unique<ShaderProgram>();
+    std::string why;
+    if (!litSpecular_->Build(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT 1\n#define SPECULAR 1\n", &why)) {
+        Log::Error("renderer: lit specular program: " + why + "; highlights are left out");
+        return nullptr;
+    }
+    g_litSpecularU = Locate(*litSpecular_);
+    return litSpecular_.get();
+}
+
 void Renderer::ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit) {
-    const ShaderProgram* p = m.Lit() ? lit_.get() : unlit_.get();
-    const MeshUniforms& u = m.Lit() ? g_litU : g_unlitU;
+    const bool specular = m.Lit() && m.specular > 0.0f && LitSpecular();
+    const ShaderProgram* p = specular ? litSpecular_.get() : m.Lit() ? lit_.get() : unlit_.get();
+    const MeshUniforms& u = specular ? g_litSpecularU : m.Lit() ? g_litU : g_unlitU;
     if (p != boundProgram_) {
         p->Use();
         boundProgram_ = p;
@@ -607,19 +630,120 @@ void Renderer::DrawUi() {
     glBindVertexArray(uiVao_);
     Upload(uiBuffer_, ui_.data(), ui_.size() * sizeof(UiVertex), &uiCapacity_);
     for (const Batch& b : uiBatches_) {
+        if (b.first + b.count <= uiCover_) continue;  // under the cover
+        const uint32_t first = std::max(b.first, uiCover_);
         b.texture->Bind(0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(b.first + b.count - first));
         stats_.drawCalls++;
         stats_.triangles += static_cast<int>(b.count / 3);
     }
     glBindVertexArray(0);
 }
 
+namespace {
+// A 64-bit hash fed a word at a time: a frame's queues are tens of kilobytes,
+// hashed in a small fraction of what drawing them costs.
+struct Hasher {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void Word(uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            Word(v);
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        Word(tail ^ (uint64_t(n) << 56));
+    }
+    template <class T>
+    void Value(const T& v) { Bytes(&v, sizeof v); }
+    void Pointer(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
+    template <class T>
+    void Vector(const std::vector<T>& v) {
+        Word(v.size());
+        Bytes(v.data(), v.size() * sizeof(T));
+    }
+};
+}  // namespace
+
+uint64_t Renderer::Fingerprint() const {
+    Hasher h;
+    h.Value(width_);
+    h.Value(height_);
+    h.Value(letterbox_);
+    if (letterbox_) {
+        const int box[6] = {boxX_, boxY_, boxW_, boxH_, windowW_, windowH_};
+        h.Value(box);
+    }
+    h.Value(clearColor_);
+    h.Value(viewProj_);
+    h.Value(cameraPos_);
+    h.Value(toLight_);
+    h.Value(lightColor_);
+    h.Value(skyAmbient_);
+    h.Value(groundAmbient_);
+    h.Value(skyWanted_);
+    if (skyWanted_) {
+        h.Value(skyTop_);
+        h.Value(skyBottom_);
+    }
+    // A material's values are read when it is drawn, so they count, not only which one it is.
+    for (const MeshItem& it : items_) {
+        h.Pointer(it.mesh);
+        h.Value(it.model);
+        const Material& m = *it.material;
+        h.Pointer(&m);
+        h.Value(m.shader);
+        h.Value(m.color);
+        h.Value(m.emission);
+        h.Value(m.specular);
+        h.Value(m.shininess);
+        h.Value(m.cull);
+        h.Value(m.renderOrder);
+        h.Pointer(m.BaseMap());
+        h.Value(m.BaseMapTransform());
+    }
+    h.Word(occluders_.size());
+    for (const BoundingSphere& o : occluders_) {
+        h.Value(o.centre);
+        h.Value(o.radius);
+    }
+    h.Vector(shadows_);
+    h.Vector(particlesAlpha_);
+    h.Vector(particlesAdd_);
+    h.Vector(text3d_);
+    for (const Batch& b : textBatches_) {
+        h.Pointer(b.texture);
+        h.Word((uint64_t(b.first) << 32) | b.count);
+    }
+    h.Vector(ui_);
+    for (const Batch& b : uiBatches_) {
+        h.Pointer(b.texture);
+        h.Word((uint64_t(b.first) << 32) | b.count);
+    }
+    return h.h;
+}
+
 const RenderStats& Renderer::EndFrame() {
     if (!ready_ || generation_ != GpuContext::Current()) {
         if (ready_) Log::Error("renderer: its GL context is gone; frame dropped");
+        drawnValid_ = false;
         return stats_;
     }
+    // A screen at rest (a menu, a pause, a panel) is not drawn again: the
+    // framebuffer already holds it, and the window need not show it anew.
+    const uint64_t fingerprint = Fingerprint();
+    if (drawnValid_ && fingerprint == drawnFingerprint_) {
+        stats_ = drawnStats_;
+        stats_.redrawn = false;
+        return stats_;
+    }
+    drawnFingerprint_ = fingerprint;
     boundProgram_ = nullptr;
     glDepthMask(GL_TRUE);
     if (letterbox_) {
@@ -639,18 +763,15 @@ const RenderStats& Renderer::EndFrame() {
     glFrontFace(GL_CW);  // left-handed world: outward faces reach the screen clockwise
     glDisable(GL_BLEND);
 
-    if (skyWanted_) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        sky_->Use();
-        glUniform3fv(sky_->Uniform("u_top"), 1, &skyTop_[0]);
-        glUniform3fv(sky_->Uniform("u_bottom"), 1, &skyBottom_[0]);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats_.drawCalls++;
-        stats_.triangles++;
+    // Under an opaque full-screen image only the UI from it on shows.
+    if (uiCovered_) {
+        DrawUi();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        drawnStats_ = stats_;
+        drawnValid_ = true;
+        return stats_;
     }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Cull(opaque_);
@@ -664,6 +785,23 @@ const RenderStats& Renderer::EndFrame() {
         return a.index < b.index;
     });
     DrawMeshes(opaque_, false);
+
+    // The sky after the opaque meshes, at the far plane: the depth test leaves
+    // out its pixels wherever a mesh is, which on a software renderer are
+    // pixels shaded for nothing (the planet covers much of the screen).
+    if (skyWanted_) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_->Use();
+        boundProgram_ = sky_.get();
+        glUniform3fv(sky_->Uniform("u_top"), 1, &skyTop_[0]);
+        glUniform3fv(sky_->Uniform("u_bottom"), 1, &skyBottom_[0]);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        stats_.drawCalls++;
+        stats_.triangles++;
+    }
 
     // Everything after the opaque pass blends and leaves depth alone.
     glEnable(GL_BLEND);
@@ -694,6 +832,8 @@ const RenderStats& Renderer::EndFrame() {
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    drawnStats_ = stats_;
+    drawnValid_ = true;
     return stats_;
 }
 

@@ -7,14 +7,18 @@
 //    One directional light with a wrapped (half-Lambert, squared) diffuse so the
 //    far side of the planet fades instead of going black, a hemisphere ambient
 //    (sky colour from above, ground colour from below), a faint sky-tinted rim
-//    for readable silhouettes, optional Blinn specular, plus colour * emission.
+//    for readable silhouettes, optional Blinn specular (a program of its own, used
+//    only by materials that have it), plus colour * emission.
 //  - Unlit meshes: albedo * (1 + emission).
 //  - Transparent kinds use the same shading with alpha blending, no depth writes,
 //    drawn back to front after the opaque pass.
-//  - Sky: a full-screen gradient drawn first, behind everything.
+//  - Sky: a full-screen gradient at the far plane, drawn after the opaque meshes
+//    so that the depth test leaves out the pixels they cover.
 //  - Billboards: soft round spots (particles, blob shadows) and the font atlas
 //    (world text), facing the camera (shadows lie on their ground plane).
 //  - UI: pixels with origin bottom-left, texture * colour, in submission order.
+//    An opaque image over the whole screen hides what is under it: the world
+//    and the UI before it are then not drawn at all.
 // Colours are plain display values (no sRGB conversion), as picked by designers.
 //
 // World space is left-handed (Y up, +Z forward, +X right); build matrices with
@@ -22,9 +26,9 @@
 // cross(b - a, c - a) along the outward normal, which the screen sees clockwise.
 //
 // Frame order: BeginFrame, SetCamera, SetLight, then DrawSky and Submit* in any
-// order, then EndFrame, which draws: sky, opaque meshes (those in view and not
+// order, then EndFrame, which draws: opaque meshes (those in view and not
 // behind an occluder, sorted by render order, shader, material, mesh; repeated
-// mesh+material pairs instanced), blob shadows, transparent meshes (far to
+// mesh+material pairs instanced), sky, blob shadows, transparent meshes (far to
 // near), world text, particles, UI. Meshes, materials, textures and fonts
 // passed to Submit* must live until EndFrame.
 // After warm-up a frame allocates nothing: every queue keeps its capacity.
@@ -52,6 +56,10 @@ struct RenderStats {
     int culled = 0;           // mesh items wholly outside the view, not drawn
     int occluded = 0;         // opaque mesh items wholly behind an occluder, not drawn
     int replacedGlyphs = 0;   // characters of text the font could not draw, shown as '?'
+    // False when the frame held exactly what the last drawn one did and was
+    // not drawn again: the framebuffer still has it, and it need not be shown
+    // again (the other figures are the last drawn frame's).
+    bool redrawn = true;
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -111,6 +119,9 @@ public:
 
     const RenderStats& EndFrame();
     const RenderStats& Stats() const { return stats_; }
+    // The next EndFrame draws even if nothing changed (the window's buffer was
+    // lost or resized, or something outside the renderer drew into it).
+    void Invalidate() { drawnValid_ = false; }
 
     // The framebuffer as RGBA rows, top row first. Call after EndFrame and before
     // the window's Swap (the back buffer is undefined after it).
@@ -159,6 +170,7 @@ private:
     void CullOccluded(std::vector<Order>& order);
     // uvWithinUnit: the mesh's uvs stay within [0, 1], so an atlas cell can be drawn from the cell alone.
     void ApplyMaterial(const Material& m, bool transparent, bool uvWithinUnit);
+    const ShaderProgram* LitSpecular();
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
                         bool groundAligned);
     void DrawUi();
@@ -168,6 +180,8 @@ private:
     void Upload(unsigned buffer, const void* data, size_t bytes, size_t* capacity);
     // Counted in the frame's stats, and logged the first time a code point is met.
     void CountReplacement(uint32_t codepoint);
+    // Everything that decides the frame's pixels, hashed.
+    uint64_t Fingerprint() const;
 
     bool ready_ = false;
     bool letterbox_ = false;
@@ -189,10 +203,17 @@ private:
     std::vector<Batch> textBatches_;
     std::vector<UiVertex> ui_;
     std::vector<Batch> uiBatches_;
+    // The first UI vertex of the last opaque quad over the whole screen: what
+    // came before it is hidden, and is not drawn (0 when there is none).
+    uint32_t uiCover_ = 0;
+    bool uiCovered_ = false;
     RenderStats stats_;
     std::vector<uint32_t> replacedLogged_;
+    RenderStats drawnStats_;         // of the last frame drawn
+    uint64_t drawnFingerprint_ = 0;  // and what it held
+    bool drawnValid_ = false;
 
-    std::unique_ptr<ShaderProgram> lit_, unlit_, sky_, billboard_, uiProgram_;
+    std::unique_ptr<ShaderProgram> lit_, litSpecular_, unlit_, sky_, billboard_, uiProgram_;
     std::shared_ptr<Texture> white_;
     unsigned instanceBuffer_ = 0, billboardBuffer_ = 0, uiBuffer_ = 0;
     unsigned billboardVao_ = 0, uiVao_ = 0, emptyVao_ = 0;

@@ -12,7 +12,8 @@ layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 i_model;
 uniform mat4 u_viewProj;
 uniform vec4 u_baseST;
-out highp vec3 v_world;
+uniform highp vec3 u_cameraPos;
+out vec3 v_toEye;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
@@ -24,7 +25,10 @@ void main() {
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float s = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
     v_normal = cof * a_normal * s;
-    v_world = world.xyz;
+    // Unit at every vertex and left as interpolated: over a triangle seen from
+    // metres away its length stays within a hair of one, and the fragment
+    // stage saves a square root and a division.
+    v_toEye = normalize(u_cameraPos - world.xyz);
     v_uv = a_uv * u_baseST.xy + u_baseST.zw;
     v_color = a_color;
     gl_Position = u_viewProj * world;
@@ -33,7 +37,7 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
-in highp vec3 v_world;
+in vec3 v_toEye;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -46,13 +50,16 @@ uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
-uniform highp vec3 u_cameraPos;
 out vec4 o_color;
 void main() {
     vec4 albedo = texture(u_baseMap, v_uv) * u_color * v_color;
 #ifdef LIT
     vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
-    vec3 v = normalize(u_cameraPos - v_world);
+#ifdef SPECULAR
+    vec3 v = normalize(v_toEye);  // a highlight is small and sharp: it needs the exact one
+#else
+    vec3 v = v_toEye;
+#endif
     float ndl = dot(n, u_toLight);
     // Wrapped (half-Lambert, squared) diffuse: soft terminator, no pitch-black night side.
     float wrap = ndl * 0.5 + 0.5;
@@ -60,13 +67,17 @@ void main() {
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = albedo.rgb * (ambient + u_lightColor * diffuse);
     // A faint sky-coloured rim keeps silhouettes readable against the sky.
-    // clamp: in mediump dot() can land just above 1, and pow() of a negative is NaN.
-    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.25;
+    // clamp: in mediump dot() can land just above 1. Cubed by hand: a software
+    // rasteriser runs pow() as a library call for every fragment.
+    float edge = clamp(1.0 - dot(n, v), 0.0, 1.0);
+    float rim = edge * edge * edge * 0.25;
     lit += u_skyAmbient * rim * (0.5 + 0.5 * wrap);
-    if (u_specular > 0.0) {
-        vec3 h = normalize(u_toLight + v);
-        lit += u_lightColor * u_specular * pow(max(dot(n, h), 0.0), u_shininess) * step(0.0, ndl);
-    }
+#ifdef SPECULAR
+    // A program of its own, for the materials that have it: a software
+    // rasteriser runs every branch for every fragment, pow() included.
+    vec3 h = normalize(u_toLight + v);
+    lit += u_lightColor * u_specular * pow(max(dot(n, h), 0.0), u_shininess) * step(0.0, ndl);
+#endif
     vec3 rgb = lit + albedo.rgb * u_emission;
 #else
     vec3 rgb = albedo.rgb * (1.0 + u_emission);

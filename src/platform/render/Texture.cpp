@@ -187,6 +187,9 @@ void Texture::Upload() const {
     std::vector<uint8_t> flipped(pixels_.size());
     for (int y = 0; y < height_; ++y)
         std::memcpy(flipped.data() + (height_ - 1 - y) * row, pixels_.data() + y * row, row);
+    opaque_ = true;
+    for (size_t i = static_cast<size_t>(n) - 1; i < pixels_.size() && opaque_; i += static_cast<size_t>(n))
+        opaque_ = pixels_[i] == 255;
     if (!source_.empty() || make_) {
         pixels_.clear();
         pixels_.shrink_to_fit();

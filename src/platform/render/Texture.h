@@ -50,6 +50,8 @@ public:
     TextureWrap Wrap() const { return wrap_; }
     void SetWrap(TextureWrap w);
     bool Mipmaps() const { return mipmaps_ == MipState::On; }
+    // Every texel fully opaque, as far as its last upload showed (false before one).
+    bool Opaque() const { return opaque_; }
     void SetMipmaps(bool on);
     // No mipmaps until the renderer draws it smaller than its texels (UI art
     // drawn at 1:1 or larger never needs the extra third of memory).
@@ -97,5 +99,6 @@ private:
     mutable unsigned name_ = 0;
     mutable uint32_t generation_ = 0;
     mutable bool dirty_ = true;
+    mutable bool opaque_ = false;
     mutable bool unreadable_ = false;  // its file could not be decoded
 };

@@ -451,3 +451,87 @@ TEST_F(RendererGl, AtlasCellIsDrawnFromTheCellAlone) {
     EXPECT_EQ(cell->Width(), 1);
     EXPECT_EQ(cell->Height(), 2);
 }
+
+TEST_F(RendererGl, AFrameLikeTheLastDrawnIsNotDrawnAgain) {
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    Material m(ShaderKind::Unlit, {1, 0, 0, 1});
+    auto frame = [&] {
+        Begin();
+        renderer_->Submit(*quad, m, FacingCamera());
+        renderer_->SubmitUIImage({0, 0, 8, 8}, nullptr, {0, 0, 1, 1}, {0, 1, 0, 1});
+        End();
+        return renderer_->Stats();
+    };
+    renderer_->Invalidate();
+    const RenderStats first = frame();
+    EXPECT_TRUE(first.redrawn);
+    const RenderStats again = frame();
+    EXPECT_FALSE(again.redrawn) << "nothing changed";
+    EXPECT_EQ(again.drawCalls, first.drawCalls) << "the figures are the drawn frame's";
+    ExpectNear(Px(kW / 2, kH / 2), {255, 0, 0}, 2, "the framebuffer still holds it");
+    // A value of the same material changes what it shows.
+    m.color = {0, 0, 1, 1};
+    EXPECT_TRUE(frame().redrawn);
+    ExpectNear(Px(kW / 2, kH / 2), {0, 0, 255}, 2, "the new colour");
+    EXPECT_FALSE(frame().redrawn);
+    // Told the buffer is gone, it draws the same frame again.
+    renderer_->Invalidate();
+    EXPECT_TRUE(frame().redrawn);
+}
+
+// The UI's opaque full-screen image: what came before it is not drawn; a see-through
+// one, or one short of an edge, leaves everything drawn.
+TEST_F(RendererGl, AnOpaqueImageOverTheWholeScreenHidesWhatIsUnder) {
+    auto quad = Mesh::Create(MeshData::Plane({2, 2}));
+    Material red(ShaderKind::Unlit, {1, 0, 0, 1});
+    struct Case {
+        const char* name;
+        glm::vec4 rect;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"whole screen", {0, 0, kW, kH}, 1.0f, true},
+        {"past every edge", {-4, -4, kW + 8, kH + 8}, 1.0f, true},
+        {"see-through", {0, 0, kW, kH}, 0.5f, false},
+        {"short of the top", {0, 0, kW, kH - 1}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = [&] {
+            Begin();
+            renderer_->DrawSky({0, 0, 1}, {0, 0, 1});
+            renderer_->Submit(*quad, red, FacingCamera());
+            renderer_->SubmitUIImage({0, 0, 8, 8}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1});  // under the cover
+            renderer_->SubmitUIImage(c.rect, nullptr, {0, 0, 1, 1}, {0, 1, 0, c.alpha});
+            renderer_->SubmitUIImage({kW - 8, kH - 8, 8, 8}, nullptr, {0, 0, 1, 1}, {1, 1, 1, 1});  // on top
+            End();
+        };
+        frame();  // the flat colour's texture is uploaded by now, and known to be opaque
+        renderer_->Invalidate();
+        frame();
+        const RenderStats& s = renderer_->Stats();
+        if (c.covers) {
+            EXPECT_EQ(s.drawCalls, 1) << "only the cover and what lies on it: one batch of the UI";
+            ExpectNear(Px(kW / 2, kH / 2), {0, 255, 0}, 2, "the cover");
+        } else {
+            EXPECT_GT(s.drawCalls, 2) << "sky, mesh and UI";
+            // Through the see-through one, or in the row the other leaves open.
+            EXPECT_GT(Px(kW / 2, c.alpha < 1.0f ? kH / 2 : 0).r, 100) << "the mesh shows";
+        }
+        ExpectNear(Px(kW - 4, 4), {255, 255, 255}, 2, "the image on top");
+    }
+}
+
+TEST_F(RendererGl, TexturesKnowWhetherEveryTexelIsOpaque) {
+    auto opaque = Texture::FromPixels(2, 1, {10, 20, 30, 255, 40, 50, 60, 255});
+    auto seeThrough = Texture::FromPixels(2, 1, {10, 20, 30, 255, 40, 50, 60, 254});
+    ASSERT_TRUE(opaque && seeThrough);
+    EXPECT_FALSE(opaque->Opaque()) << "not known before its upload";
+    Begin();
+    renderer_->SubmitUIImage({0, 0, 8, 8}, opaque.get(), {0, 0, 1, 1}, {1, 1, 1, 1});
+    renderer_->SubmitUIImage({8, 0, 8, 8}, seeThrough.get(), {0, 0, 1, 1}, {1, 1, 1, 1});
+    End();
+    EXPECT_TRUE(opaque->Opaque());
+    EXPECT_FALSE(seeThrough->Opaque());
+}

@@ -26,10 +26,14 @@
 
 // Gives the browser its turn until its next animation frame. A hidden page
 // gets none, so no frames run and no time passes while it is hidden. Returns
-// 1 when the page was hidden meanwhile.
-EM_ASYNC_JS(int, gt_web_wait_frame, (), {
+// 1 when the page was hidden meanwhile. resting: the last frame showed nothing
+// new, so the game waits up to a tenth of a second, or until input comes.
+EM_ASYNC_JS(int, gt_web_wait_frame, (int resting), {
     Module.gtWeb.frameEnd();
-    await new Promise(resolve => requestAnimationFrame(() => resolve()));
+    const until = performance.now() + (resting ? 100 : 0);
+    do {
+        await new Promise(resolve => requestAnimationFrame(() => resolve()));
+    } while (performance.now() < until && Module.gtWeb.events.length === 0 && !Module.gtWeb.wasHidden);
     Module.gtWeb.frameStart();
     const hidden = Module.gtWeb.wasHidden;
     Module.gtWeb.wasHidden = false;
@@ -129,7 +133,7 @@ public:
                 started_ = true;
             }
         }
-        if (gt_web_wait_frame()) {
+        if (gt_web_wait_frame(renderer_->Stats().redrawn ? 0 : 1)) {
             // Back from hidden: the time away is not game time, and the game
             // comes back paused, as an app does from the background.
             last_ = emscripten_get_now();
@@ -179,6 +183,7 @@ public:
     int Height() const override { return height_; }
     bool PrefersReducedMotion() const override { return gt_web_reduced_motion() != 0; }
     int DrawCalls() const override { return sceneRenderer_ ? sceneRenderer_->DrawCalls() : 0; }
+    bool Redrawn() const override { return renderer_->Stats().redrawn; }
 
 private:
     // Game controllers through the browser's Gamepad API, in its standard
