@@ -36,9 +36,11 @@ public:
             const glm::vec2 uv0(uv.x, uv.y), uv1(uv.z, uv.w);
             uv = glm::vec4(glm::mix(uv0, uv1, a), glm::mix(uv0, uv1, b));
         }
-        const glm::vec4 border = sliced && sprite ? sprite->border * borderScale : glm::vec4(0.0f);
+        // The border stays in texels: the renderer scales only its screen
+        // insets, so the corners show the whole rounded corner of the picture.
+        const glm::vec4 border = sliced && sprite ? sprite->border : glm::vec4(0.0f);
         r_.SubmitUIImage({shown.min.x, shown.min.y, shown.Width(), shown.Height()},
-                         sprite && sprite->texture ? sprite->texture.get() : nullptr, uv, colour, border);
+                         sprite && sprite->texture ? sprite->texture.get() : nullptr, uv, colour, border, borderScale);
     }
     void DrawText(const Rect& rect, const std::string& text, float pixelSize, const glm::vec4& colour, HAlign h,
                   VAlign v, bool, const Rect& clip) override {
