@@ -24,6 +24,9 @@ RED = "#F2606A"          # closing, failing
 GOLD = "#FFC93C"         # highlights
 DIM = "#141A33A0"        # behind result panels
 PILL = "#FFFFFFE8"       # light pills over the sky
+# The smallest touch target: 44 points on a 390-point-wide phone, where a
+# canvas unit is 390 / 1080 of a point (tests/ui/TouchTargetsTest.cpp checks it).
+TOUCH = 124
 
 UI = "textures/ui/"
 # The worlds in menu order and their prices, from the registry the game reads.
@@ -297,9 +300,12 @@ def main_menu():
     mm = "Main Menu"
     bar = top_bar([
         coin_pill("Coins", rt((0, 0.5), pos=(40 + 180, 0), size=(360, 120)), "Coin Text"),
+        # The whole badge takes the finger; the icon inside is what the toggle swaps.
         obj("Sound Badge", [rt((1, 0.5), pos=(-40 - 70, 0), size=(140, 140)), image("circle", BLUE)], [
-            obj("Sound", [rt(size=(96, 96)), image("sound_on", raycast=True),
-                          {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP]}])]),
+            obj("Sound", [rt(size=(140, 140)), image(None, "#00000000", raycast=True),
+                          {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP],
+                           "targetGraphic": path(mm, "Safe Area", "Top Bar", "Sound Badge", "Sound", "Icon")}], [
+                obj("Icon", [rt(size=(96, 96)), image("sound_on")])])]),
         round_button("Settings", BLUE, rt((1, 0.5), pos=(-40 - 140 - 30 - 70, 0), size=(140, 140)),
                      [ui_bind("OpenPanel", path("Settings"))], "gear"),
     ])
@@ -532,7 +538,9 @@ def shop_preview():
 
 def quit_button():
     # Bottom left of the menu, away from Play; hidden where the platform has its own way out.
-    q = round_button("Quit", RED, rt((0, 0), pos=(40 + 60, 40 + 60), size=(120, 120)),
+    # Its lower edge stays above the banner, which on the tallest phones is
+    # about 140 units high at the very bottom of the screen.
+    q = round_button("Quit", RED, rt((0, 0), pos=(40 + 65, 180 + 65), size=(130, 130)),
                      [bind(path("Main Menu", "Safe Area", "Bottom", "Quit"), "Quit", None, "QuitButton")], "power")
     q["components"].append({"type": "QuitButton"})
     return q
@@ -555,7 +563,7 @@ def paused_panel():
 def slider(name, y):
     """A label over a track with a fill and a round handle; the whole row takes the finger."""
     sp = path("Settings", "Card", name + " Row", "Slider")
-    track = obj("Slider", [rt((0.5, 1), pos=(0, -90), size=(620, 70)), image(None, "#00000000", raycast=True),
+    track = obj("Slider", [rt((0.5, 1), pos=(0, -90), size=(620, TOUCH)), image(None, "#00000000", raycast=True),
                            {"type": "Button", "normalColor": WHITE, "pressedScale": 1.0},
                            {"type": "Slider", "fill": sp + "/Track/Fill", "handle": sp + "/Handle", "value": 1}], [
         obj("Track", [rt((0, 0.5), (1, 0.5), (0, 0), (0, 26)), sliced_image("panel", "#D9DEEB")], [
@@ -573,7 +581,7 @@ def settings_panel():
     vib = obj("Vibration Row", [rt((0.5, 1), pos=(0, -590), size=(620, 120), pivot=(0.5, 1))], [
         obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
                       label("Vibration", 52, INK, halign=0, width=360)]),
-        button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+        button("Vibration", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, TOUCH)),
                [bind(path(), "ToggleVibration", None, "GameSettings")], font=52),
     ])
     card = shadowed("Card", rt(pos=(0, 40), size=(820, 1000)), children=[
@@ -583,7 +591,7 @@ def settings_panel():
         vib,
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
-        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(TOUCH, TOUCH)),
                      [ui_bind("ClosePanel", path(st))], "close"),
     ])
     return screen(st, [], [dim(), card], active=False)

@@ -113,3 +113,18 @@ std::optional<glm::vec2> AdService::FindButton(const std::string& label) const {
                 return glm::vec2(b.rect.x + b.rect.z / 2, b.rect.y + b.rect.w / 2);
     return std::nullopt;
 }
+
+glm::vec4 AdService::BannerRect(float w, float h) const {
+    const float bw = std::min(w * 0.9f, h * 0.34f), bh = bw * 0.16f;
+    float x = (w - bw) / 2, y = 0;
+    switch (bannerPosition_) {
+        case BannerPosition::TopLeft: x = 0; y = h - bh; break;
+        case BannerPosition::TopCenter: y = h - bh; break;
+        case BannerPosition::TopRight: x = w - bw; y = h - bh; break;
+        case BannerPosition::BottomLeft: x = 0; break;
+        case BannerPosition::BottomRight: x = w - bw; break;
+        case BannerPosition::Center: y = (h - bh) / 2; break;
+        case BannerPosition::BottomCenter: break;
+    }
+    return {x, y, bw, bh};
+}

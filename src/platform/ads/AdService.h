@@ -68,6 +68,8 @@ public:
     // The banner, once shown.
     bool BannerShown() const { return bannerShown_; }
     BannerPosition BannerPlace() const { return bannerPosition_; }
+    // Where the banner is drawn on a screen of w x h pixels (x, y, w, h; origin bottom-left).
+    glm::vec4 BannerRect(float w, float h) const;
     const std::string& BannerPlacement() const { return bannerPlacement_; }
 
 private:

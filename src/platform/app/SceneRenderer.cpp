@@ -149,17 +149,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     AdService& ads = AdService::Get();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     if (ads.BannerShown()) {
-        const float bw = std::min(w * 0.9f, h * 0.34f), bh = bw * 0.16f;
-        float x = (w - bw) / 2, y = 0;
-        switch (ads.BannerPlace()) {
-            case BannerPosition::TopLeft: x = 0; y = h - bh; break;
-            case BannerPosition::TopCenter: y = h - bh; break;
-            case BannerPosition::TopRight: x = w - bw; y = h - bh; break;
-            case BannerPosition::BottomLeft: x = 0; break;
-            case BannerPosition::BottomRight: x = w - bw; break;
-            case BannerPosition::Center: y = (h - bh) / 2; break;
-            case BannerPosition::BottomCenter: break;
-        }
+        const glm::vec4 b = ads.BannerRect(w, h);
+        const float x = b.x, y = b.y, bw = b.z, bh = b.w;
         r_.SubmitUIImage({x, y, bw, bh}, nullptr, {0, 0, 1, 1}, {0.12f, 0.13f, 0.18f, 0.92f});
         if (font_) r_.SubmitUIText({x, y, bw, bh}, "Advertisement (test)", *font_, bh * 0.42f, {1, 1, 1, 0.9f});
     }
