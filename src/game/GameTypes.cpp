@@ -32,6 +32,7 @@
 #include "ui/LevelRecords.h"
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
+#include "ui/RetryOffer.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
 #include "ui/LevelLoader.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<LevelRecords>("LevelRecords");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
+    TypeRegistry::Register<RetryOffer>("RetryOffer");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

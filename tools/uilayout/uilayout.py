@@ -69,6 +69,7 @@ STRINGS = {
     "pause.title": ("Paused", "Pause"),
     "pause.resume": ("Resume", "Weiter"),
     "pause.restart": ("Restart", "Neustart"),
+    "hud.retry": ("Retry", "Nochmal"),
     "settings.title": ("Settings", "Einstellungen"),
     "settings.music": ("Music", "Musik"),
     "settings.effects": ("Effects", "Effekte"),
@@ -396,7 +397,13 @@ def gameplay():
     # The whole HUD sits inside the safe area; only the pause button takes a touch.
     pause = round_button("Pause", BLUE, rt((0, 1), pos=(40 + 65, -50 - 65), size=(130, 130)),
                          [bind(path(), "PauseGame", None, "PauseMenu")], "pause")
-    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause], active=False)
+    # Offered once a miss is plain (RetryOffer); the run goes on until it is tapped.
+    retry = button("Retry", "Retry", ORANGE, rt((1, 1), pos=(-40 - 130, -50 - 65), size=(260, 130)),
+                   [bind(path(), "RestartGame", None, "PauseMenu")], icon="replay", font=50, icon_size=70,
+                   active=False)
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"},
+                            {"type": "RetryOffer", "retry": path("Gameplay", "Retry")}], [pill, pause, retry],
+               active=False)
 
 
 def header(text, color):
