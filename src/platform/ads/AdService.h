@@ -51,7 +51,8 @@ public:
 
     // The overlay, for drawing and for fingers.
     struct OverlayButton {
-        std::string label;
+        std::string label;  // its name, in English (what automation taps)
+        std::string key;    // the shown text's key in the string table
         glm::vec4 rect;  // x, y, w, h in screen pixels, origin bottom-left
     };
     struct Overlay {
