@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 #include "ads/AdsManager.h"
 
+#include "audio/SoundManager.h"
 #include "platform/core/Strings.h"
 #include "common/Feedback.h"
 
@@ -51,9 +52,12 @@ Routine AdsManager::BannerRoutine(Ref<AdsManager> self) {
 void AdsManager::ShowRewardedAd(std::string _rewardType) {
     Ref<AdsManager> self(this);
     auto callback = [self](ShowResult r) {
+        if (SoundManager* s = SoundManager::Instance()) s->DuckMusic(false);
         if (self) self->OnAdsDidFinish(r);
     };
     rewardType = _rewardType;
+    // The advertisement has the sound; the music waits quietly under it.
+    if (SoundManager* s = SoundManager::Instance()) s->DuckMusic(true);
     if (_rewardType == "Shield")
         AdService::Get().Show(shiledRewardedPlacement, callback);
     else if (_rewardType == "Double Coin")

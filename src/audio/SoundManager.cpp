@@ -95,6 +95,27 @@ void SoundManager::SetMuted(bool muted) {
 }
 
 void SoundManager::SetVolumes(float music, float effects) {
+    music_ = music;
+    effects_ = effects;
+    ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    const float music = music_ * (ducked_ ? kDuck : 1.0f);
     for (Sound& s : sounds)
-        if (s.source) s.source->Volume(s.volume * (s.loop ? music : effects));
+        if (s.source) s.source->Volume(s.volume * (s.loop ? music : effects_));
+}
+
+void SoundManager::PauseMusic(bool paused) {
+    for (Sound& s : sounds) {
+        if (!s.loop || !s.source) continue;
+        if (paused && s.source->IsPlaying()) s.source->Pause();
+        if (!paused && s.source->IsPaused()) s.source->Resume();
+    }
+}
+
+void SoundManager::DuckMusic(bool ducked) {
+    if (ducked == ducked_) return;
+    ducked_ = ducked;
+    ApplyVolumes();
 }

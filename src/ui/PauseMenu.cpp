@@ -1,5 +1,6 @@
 #include "ui/PauseMenu.h"
 
+#include "audio/SoundManager.h"
 #include "common/GameRun.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -64,6 +65,7 @@ void PauseMenu::Answer(PauseAsk ask) {
 void PauseMenu::PauseGame() {
     if (Pause::Active() || !InRun()) return;
     Pause::Enter();
+    if (SoundManager* s = SoundManager::Instance()) s->PauseMusic(true);
     if (pausePanel) pausePanel->SetActive(true);
     // The pad and the keys start on Resume.
     if (pausePanel)
@@ -73,6 +75,7 @@ void PauseMenu::PauseGame() {
 
 void PauseMenu::ResumeGame() {
     Pause::Leave();
+    if (SoundManager* s = SoundManager::Instance()) s->PauseMusic(false);
     if (pausePanel) pausePanel->SetActive(false);
 }
 
