@@ -33,6 +33,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
 #include "ui/RetryOffer.h"
+#include "ui/SteerHint.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
 #include "ui/LevelLoader.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<RetryOffer>("RetryOffer");
+    TypeRegistry::Register<SteerHint>("SteerHint");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

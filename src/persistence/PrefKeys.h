@@ -22,5 +22,6 @@ inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent 
 inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
+inline constexpr const char* Steered = "Steered";              // int, 0: 1 once the player has steered in a run
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
 }  // namespace PrefKeys

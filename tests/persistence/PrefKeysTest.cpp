@@ -42,6 +42,7 @@ const std::vector<KeyCase>& SettingsKeys() {
     static const std::vector<KeyCase> v = {
         {"MusicVolume", PrefKeys::MusicVolume, Type::Float}, {"EffectsVolume", PrefKeys::EffectsVolume, Type::Float},
         {"Vibration", PrefKeys::Vibration, Type::Int},       {"SoundMuted", PrefKeys::SoundMuted, Type::Int},
+        {"Steered", PrefKeys::Steered, Type::Int},
         {"BestStarsPrefix", PrefKeys::BestStarsPrefix, Type::String},
     };
     return v;

@@ -405,9 +405,17 @@ def gameplay():
     retry = button("Retry", "Retry", ORANGE, rt((1, 1), pos=(-40 - 130, -50 - 65), size=(260, 130)),
                    [bind(path(), "RestartGame", None, "PauseMenu")], icon="replay", font=50, icon_size=70,
                    active=False)
+    # The first run teaches by doing: a hand drags over the ball until the
+    # player has steered once (SteerHint). The ball sits about a third up the screen.
+    steer = obj("Steer Hint", [rt((0.5, 0), pos=(0, 470), size=(700, 330))], [
+        obj("Text", [rt((0.5, 0), pos=(0, 40), size=(700, 90)), label("Drag to steer", 64, WHITE, width=700)]),
+        obj("Hand", [rt((0.5, 1), pos=STEER_HAND[0], size=(180, 180), pivot=(0.5, 1)), image("hand", fit=True),
+                     {"type": "Animation", "clips": [clip_path("Steer_Hand")], "playAutomatically": True}]),
+    ], active=False)
     return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"},
-                            {"type": "RetryOffer", "retry": path("Gameplay", "Retry")}], [pill, pause, retry],
-               active=False)
+                            {"type": "RetryOffer", "retry": path("Gameplay", "Retry")},
+                            {"type": "SteerHint", "hint": path("Gameplay", "Steer Hint")}],
+               [pill, pause, retry, steer], active=False)
 
 
 def header(text, color):
@@ -487,16 +495,21 @@ def gift_panel():
 
 def tutorial():
     tp = "Tutorial"
+    # Everything hangs from the safe area's top below the menu's level badge
+    # (its lower edge is 760 under the top), so on a notched phone too the
+    # hint never covers it.
     return screen(tp, [], [
         # Dark enough that the menu behind reads as paused, not as something to press.
         obj("Dim", [stretch(), image(None, "#0B1022C8", raycast=True)]),
-        obj("Hint", [rt((0.5, 0.5), pos=(0, 430), size=(900, 120))], [
-            obj("Text", [stretch(), label("Drag to steer", 88, WHITE, width=900)])]),
-        obj("Arrows", [rt(pos=(0, 130), size=(420, 420)), image("arrows_lr", fit=True)]),
-        obj("Hand", [rt(pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
-                     {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
-        button("Got it", "Got it", GREEN, rt((0.5, 0.5), pos=(0, -470), size=(480, 170)),
-               [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
+        safe_area([
+            obj("Hint", [rt((0.5, 1), pos=(0, -800), size=(900, 120), pivot=(0.5, 1))], [
+                obj("Text", [stretch(), label("Drag to steer", 88, WHITE, width=900)])]),
+            obj("Arrows", [rt((0.5, 1), pos=(0, -1150), size=(380, 380)), image("arrows_lr", fit=True)]),
+            obj("Hand", [rt((0.5, 1), pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
+                         {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
+            button("Got it", "Got it", GREEN, rt((0.5, 0), pos=(0, 300), size=(480, 170)),
+                   [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
+        ]),
     ], active=False)
 
 
@@ -667,7 +680,8 @@ MENU_SLIDES = [  # path, resting position, where it goes when play starts
 CLOUDS = [("Cloud 1", (190, -330), (-420, -330)), ("Cloud 2", (-170, -760), (420, -760)),
           ("Cloud 3", (150, -1130), (-400, -1130)), ("Cloud 4", (-230, -1480), (480, -1480))]
 STAR_PATHS = ["Card/Stars/Slot %d/Star %d" % (i, i) for i in (1, 2, 3)]
-TUTORIAL_HAND = ((-190, -110), (190, -110))  # the hand's swing, just under the arrows
+TUTORIAL_HAND = ((-190, -1260), (190, -1260))  # the hand's swing, just under the arrows (from the top)
+STEER_HAND = ((-200, 0), (200, 0))  # the in-run hand's swing over the ball
 CAM_MENU = ([0, 0, 0], [-12, 0, 0])       # the camera's content pose
 CAM_HIGH = ([0, 1.6, -2.2], [-24, 0, 0])  # pulled back, seen only behind the fading background
 
@@ -711,6 +725,9 @@ def clips():
     out["Level_Failed"] = clip("Level_Failed", 0.45, [
         track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
         track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])])
+    sl, sr = list(STEER_HAND[0]), list(STEER_HAND[1])
+    out["Steer_Hand"] = clip("Steer_Hand", 1.4, [
+        track("", "position", [(0, sl), (0.7, sr), (1.4, sl)])], loop=True)
     hl, hr = list(TUTORIAL_HAND[0]), list(TUTORIAL_HAND[1])
     out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
         track("", "position", [(0, hl), (0.8, hr), (1.6, hl)])], loop=True)
