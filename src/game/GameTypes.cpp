@@ -33,6 +33,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
 #include "ui/RetryOffer.h"
+#include "ui/RotateHint.h"
 #include "ui/SteerHint.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
@@ -77,6 +78,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<RetryOffer>("RetryOffer");
+    TypeRegistry::Register<RotateHint>("RotateHint");
     TypeRegistry::Register<SteerHint>("SteerHint");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ads/AdService.h"
+#include "gameplay/PlanetControl.h"
 #include "ui/UiDriver.h"
 
 namespace {
@@ -66,3 +67,32 @@ TEST(TouchTargets, QuitIsClearOfTheBannerOnEveryPhone) {
     }
 }
 }  // namespace
+
+// A phone held sideways: a hint asks to turn it upright, takes no touch, and
+// a drag anywhere on the wide screen, far from the centre, still steers.
+TEST(PhoneSideways, AsksToBeTurnedAndStillSteersFromTheScreensEdge) {
+    UiDriver d;
+    d.Launch();
+    bool landscape = false;
+    const DeviceProfile* phone = Screen::FindDevice("phone-390-landscape", &landscape);
+    ASSERT_TRUE(phone && landscape);
+    Screen::UseDevice(*phone, true);
+    d.Frames(2);
+    EXPECT_TRUE(d.Shown("Canvas/Rotate Hint"));
+    d.StartRun();
+    ASSERT_TRUE(d.Game().IsPlaying());
+    PlanetControl* planet = d.GetScene().FindWithTag("Planet")->GetComponent<PlanetControl>();
+    const glm::vec2 edge(30, static_cast<float>(Screen::Height()) * 0.5f);
+    Input::FingerDown(6, edge);
+    d.Frames(1);
+    Input::FingerMove(6, edge + glm::vec2(20, 0));
+    d.Frames(1);
+    EXPECT_GT(planet->TouchX(), 0.0f) << "a drag at the screen's edge steers";
+    Input::FingerUp(6, edge + glm::vec2(20, 0));
+    d.Frames(1);
+    // Upright again: the hint goes.
+    const DeviceProfile* upright = Screen::FindDevice("phone-390", &landscape);
+    Screen::UseDevice(*upright, false);
+    d.Frames(2);
+    EXPECT_FALSE(d.Shown("Canvas/Rotate Hint"));
+}

@@ -70,6 +70,7 @@ STRINGS = {
     "pause.resume": ("Resume", "Weiter"),
     "pause.restart": ("Restart", "Neustart"),
     "hud.retry": ("Retry", "Nochmal"),
+    "hint.rotate": ("Turn your phone upright", "Dreh dein Handy hochkant"),
     "settings.title": ("Settings", "Einstellungen"),
     "settings.music": ("Music", "Musik"),
     "settings.effects": ("Effects", "Effekte"),
@@ -627,6 +628,14 @@ def message_pill():
         obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("", 50, WHITE)])], active=False)
 
 
+def rotate_hint():
+    # Over everything but never in the way: no touch target, at the top.
+    return obj("Rotate Hint", [rt((0.5, 1), pos=(0, -30), size=(900, 110), pivot=(0.5, 1)),
+                               sliced_image("panel", "#1E2A4AE8")], [
+        obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("Turn your phone upright", 52, WHITE, width=860)])],
+               active=False)
+
+
 def scene():
     sp = path("Settings", "Card")
     canvas = obj("Canvas", [
@@ -636,9 +645,10 @@ def scene():
         {"type": "GameSettings", "musicSlider": sp + "/Music Row/Slider", "effectsSlider": sp + "/Effects Row/Slider",
          "vibrationText": sp + "/Vibration Row/Vibration/Label", "soundManager": "Sound Manager"},
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
+        {"type": "RotateHint", "hint": path("Rotate Hint")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
-        level_passed(), paused_panel(), settings_panel(), gift_panel(), tutorial(), message_pill()])
+        level_passed(), paused_panel(), settings_panel(), gift_panel(), tutorial(), message_pill(), rotate_hint()])
     return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
             "objects": [canvas, shop_preview()]}
 

@@ -36,6 +36,8 @@ const DeviceProfile* Screen::FindDevice(const std::string& name, bool* landscape
 }
 
 void Screen::UseDevice(const DeviceProfile& d, bool landscape) {
+    // A tablet is fine sideways; a phone asks to be turned upright.
+    sideways_ = landscape && d.width < 1400;
     if (!landscape) {
         Set(d.width, d.height, d.safeArea);
         return;
