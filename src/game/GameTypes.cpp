@@ -32,6 +32,7 @@
 #include "ui/LevelRecords.h"
 #include "ui/PauseMenu.h"
 #include "ui/QuitButton.h"
+#include "ui/LockHints.h"
 #include "ui/RetryOffer.h"
 #include "ui/RotateHint.h"
 #include "ui/SteerHint.h"
@@ -78,6 +79,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<RetryOffer>("RetryOffer");
+    TypeRegistry::Register<LockHints>("LockHints");
     TypeRegistry::Register<RotateHint>("RotateHint");
     TypeRegistry::Register<SteerHint>("SteerHint");
 }

@@ -49,6 +49,7 @@ STRINGS = {
     "world.choose": ("Choose a World", "Wähle eine Welt"),
     "level.choose": ("Choose a Level", "Wähle ein Level"),
     "level.n": ("Level {0}", "Level {0}"),
+    "level.locked": ("Win {0} first", "Erst {0} gewinnen"),
     "passed.title": ("Level Complete!", "Geschafft!"),
     "passed.double": ("Double Coins", "Doppelte Münzen"),
     "passed.best": ("New best!", "Neuer Rekord!"),
@@ -265,8 +266,8 @@ def safe_area(children):
     return obj("Safe Area", [stretch(), {"type": "SafeAreaPanel"}], children)
 
 
-def title_pill(text, width=560):
-    return obj("Title", [rt((0.5, 0.5), pos=(0, 0), size=(width, 130)), sliced_image("panel", BLUE)],
+def title_pill(text, width=560, x=0):
+    return obj("Title", [rt((0.5, 0.5), pos=(x, 0), size=(width, 130)), sliced_image("panel", BLUE)],
                [obj("Text", [stretch(), label(text, 64, WHITE, width=width - 40)])])
 
 
@@ -366,10 +367,13 @@ def biome_menu():
         buttons.append(obj(b, [rt(pos=pos, size=(300, 300)), image(sprite, fit=True, raycast=True),
                                {"type": "Button", "onClick": clicks + [TAP]}], kids))
     grid = shadowed("Worlds", rt(pos=(0, -40), size=(960, 1380)), children=buttons)
+    # The coins beside the title: what the locked worlds are weighed against.
     bar = top_bar([back_button([ui_bind("ClosePanel", path(bm)), ui_bind("OpenPanel", path("Main Menu"))]),
-                   title_pill("Choose a World", 600)])
+                   title_pill("Choose a World", 480, -60),
+                   coin_pill("Coins", rt((1, 0.5), pos=(-40 - 150, 0), size=(300, 110)), "Coin Text")])
     return screen(bm, [{"type": "BiomeLoader", "biomes": [path(bm, "Safe Area", "Worlds", b) for b in BIOMES],
-                        **{b.lower(): UI + "biome_%s.png" % b for b in BIOMES[1:]}}],
+                        **{b.lower(): UI + "biome_%s.png" % b for b in BIOMES[1:]}},
+                       {"type": "CoinUpdate", "coin": path(bm, "Safe Area", "Top Bar", "Coins", "Coin Text")}],
                   [safe_area([bar, grid])], active=False)
 
 
@@ -382,15 +386,22 @@ def level_menu():
         record = obj("Record", [rt((0.5, 0), pos=(0, 40), size=(180, 56))], [
             obj("Star %d" % (k + 1), [rt(pos=(-58 + 58 * k, 0), size=(54, 54)), image("star_empty", fit=True)], [
                 obj("Gold", [stretch(), image("star", fit=True)], active=False)]) for k in range(3)])
+        # Shown by LockHints while the level cannot be played: which win opens it.
+        lock = obj("Lock", [stretch(), sliced_image("button", "#1E2A4AB0")], [
+            obj("Lock Icon", [rt((0.5, 1), pos=(0, -62), size=(92, 92)), image("lock", fit=True)]),
+            obj("Hint", [rt((0, 0), (1, 0), (0, 52), (-16, 70)), label("", 34, WHITE)]),
+        ], active=False)
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
                                                                  size=(230, 230)),
-                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record]))
+                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record, lock]))
     grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
                    title_pill("Choose a Level", 600)])
     return screen(lm, [{"type": "LevelLoader",
                         "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]},
                        {"type": "LevelRecords",
+                        "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]},
+                       {"type": "LockHints",
                         "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]}],
                   [safe_area([bar, grid])], active=False)
 
