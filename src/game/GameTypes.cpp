@@ -34,6 +34,7 @@
 #include "ui/QuitButton.h"
 #include "ui/LockHints.h"
 #include "ui/RetryOffer.h"
+#include "ui/ShieldReady.h"
 #include "ui/RotateHint.h"
 #include "ui/SteerHint.h"
 #include "ui/BackgroundEditor.h"
@@ -79,6 +80,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<RetryOffer>("RetryOffer");
+    TypeRegistry::Register<ShieldReady>("ShieldReady");
     TypeRegistry::Register<LockHints>("LockHints");
     TypeRegistry::Register<RotateHint>("RotateHint");
     TypeRegistry::Register<SteerHint>("SteerHint");

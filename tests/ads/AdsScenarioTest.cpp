@@ -206,3 +206,25 @@ TEST(AdOverlayTexts, AreTheStringTablesInEveryLanguage) {
     ResourceLoaders::LoadStrings(GT_CONTENT_DIR, "en");
     EXPECT_EQ(Strings::Get("ad.close"), "Close Ad");
 }
+
+// After the Shield advertisement the menu says the shield is ready, in the
+// place of the offer, until a run uses it up on a trap.
+TEST_F(AdsScenario, TheMenuShowsThatTheShieldIsReadyUntilARunUsesIt) {
+    const std::string ready = kMainMenu + "/Safe Area/Bottom/Shield Ready";
+    Launch();
+    EXPECT_FALSE(d.Shown(ready));
+    d.Tap("Shield");
+    d.Seconds(2.2f);
+    ASSERT_TRUE(TapOverlay("Close Ad"));
+    d.Frames(1);
+    EXPECT_TRUE(d.Shown(ready));
+    EXPECT_EQ(d.Text(ready + "/Label"), "Shield ready");
+    d.StartRun();
+    d.RollOnto("Trap");
+    d.Seconds(1.0f);
+    ASSERT_FALSE(d.Ca().IsShield());
+    d.Tap("Pause");
+    d.Tap("Menu");
+    d.Seconds(1);
+    EXPECT_FALSE(d.Shown(ready));
+}

@@ -46,6 +46,7 @@ STRINGS = {
     "menu.shop": ("Shop", "Shop"),
     "menu.shield": ("Shield", "Schild"),
     "menu.quit": ("Quit", "Beenden"),
+    "menu.shield_ready": ("Shield ready", "Schild bereit"),
     "world.choose": ("Choose a World", "Wähle eine Welt"),
     "level.choose": ("Choose a Level", "Wähle ein Level"),
     "level.n": ("Level {0}", "Level {0}"),
@@ -332,10 +333,16 @@ def main_menu():
         button("Shield", "Shield", PURPLE, rt((0.5, 0), pos=(0, 230), size=(520, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Shield", "AdsManager")], icon="video", font=56,
                icon_size=86, trail=("Badge", "shield", 90)),
+        # Where the offer was, once it has been taken (ShieldReady).
+        obj("Shield Ready", [rt((0.5, 0), pos=(0, 230), size=(520, 150)), sliced_image("panel", PILL)], [
+            obj("Icon", [rt((0, 0.5), pos=(90, 0), size=(100, 100)), image("shield", fit=True)]),
+            obj("Label", [rt((0, 0), (1, 1), (60, 2), (-150, 0)), label("Shield ready", 56, INK, width=370)]),
+        ], active=False),
         quit_button(),
     ])
     return screen(mm, [
         {"type": "CoinUpdate", "coin": path(mm, "Safe Area", "Top Bar", "Coins", "Coin Text")},
+        {"type": "ShieldReady", "badge": path(mm, "Safe Area", "Bottom", "Shield Ready")},
         {"type": "Animation", "clips": [clip_path("Start_Game"), clip_path("Back_Menu")], "playAutomatically": False},
     ], [safe_area([bar, logo, level, bottom])])
 
