@@ -176,9 +176,10 @@ void GameManager::GiftFreeSkin() {
     int candidate = 0;
     while (ds->unlockedSkins.Contains(candidate)) candidate = Random::Range(0, count);
     if (UI) UI->GiftFreeSkinUI(candidate);
-    if (SkinManager* sm = SkinManager::Instance())
+    if (SkinManager* sm = SkinManager::Instance()) {
         sm->UnlockSkin(candidate);
-    else
+        sm->Gifted(candidate);
+    } else
         Log::Error("GameManager: no SkinManager to unlock the gift");
 }
 

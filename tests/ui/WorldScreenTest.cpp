@@ -1,12 +1,13 @@
-// What the world and level screens tell a player: the coin balance beside
-// the worlds (and after a purchase, what is left), and on a locked level a
-// lock with the level whose win opens it.
+// What the menus tell and offer a player: the coin balance beside the worlds
+// (and after a purchase, what is left), on a locked level a lock with the
+// level whose win opens it, and on a gifted skin the choice to wear it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "persistence/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
+#include "skins/SkinManager.h"
 #include "ui/UiDriver.h"
 
 namespace {
@@ -55,4 +56,35 @@ TEST(LevelScreen, ALockedLevelShowsALockAndTheLevelThatOpensIt) {
     EXPECT_FALSE(d.Shown(kLevels + "2/Lock"));
     EXPECT_TRUE(d.Shown(kLevels + "3/Lock"));
 }
+}  // namespace
+
+namespace {
+// The fifth win gifts a skin; the panel's choice decides what the ball wears.
+struct GiftCase {
+    const char* button;
+    bool wears;
+    friend void PrintTo(const GiftCase& c, std::ostream* os) { *os << c.button; }
+};
+
+class GiftPanel : public ::testing::TestWithParam<GiftCase> {};
+
+TEST_P(GiftPanel, WearItPutsTheGiftedSkinOnAndGreatKeepsTheBallAsItIs) {
+    UiDriver d;
+    d.Open();
+    Prefs::SetInt(PrefKeys::FirstRun, 1);
+    Prefs::SetInt(PrefKeys::WinCount, 4);
+    d.Load();
+    const int worn = Prefs::GetInt(PrefKeys::CurrentSkin);
+    d.StartRun();
+    d.WinRun();
+    ASSERT_TRUE(d.Shown("Canvas/Gift Panel"));
+    const int gifted = SkinManager::Instance()->Gifted();
+    ASSERT_GE(gifted, 0);
+    ASSERT_NE(gifted, worn);
+    ASSERT_TRUE(d.Tap(GetParam().button));
+    EXPECT_FALSE(d.Shown("Canvas/Gift Panel"));
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::CurrentSkin), GetParam().wears ? gifted : worn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gift, GiftPanel, ::testing::Values(GiftCase{"Wear it", true}, GiftCase{"Great!", false}));
 }  // namespace

@@ -63,6 +63,7 @@ STRINGS = {
     "gift.title": ("Free Skin!", "Gratis-Kugel!"),
     "gift.message": ("A new ball for you!", "Eine neue Kugel für dich!"),
     "gift.close": ("Great!", "Super!"),
+    "gift.wear": ("Wear it", "Anziehen"),
     "tutorial.hint": ("Drag to steer", "Ziehen zum Lenken"),
     "tutorial.close": ("Got it", "Verstanden"),
     "shop.selected": ("Selected", "Gewählt"),
@@ -506,8 +507,12 @@ def gift_panel():
         obj("Gifted Skin", [rt(pos=(0, 60), size=(400, 400)), image("circle", fit=True)]),
         obj("Gift Icon", [rt(pos=(170, 230), size=(130, 130)), image("gift", fit=True)]),
         obj("Message", [rt((0.5, 0), pos=(0, 260), size=(720, 70)), label("A new ball for you!", 48, INK, width=720)]),
-        button("Close", "Great!", GREEN, rt((0.5, 0), pos=(0, 120), size=(460, 150)),
-               [ui_bind("ClosePanel", path(gp))], icon="check", font=60, icon_size=90),
+        # Put it on at once, or keep the ball as it is.
+        button("Wear it", "Wear it", ORANGE, rt((0.5, 0), pos=(-185, 120), size=(340, 150)),
+               [bind("Skin Manager", "WearGift", None, "SkinManager"), ui_bind("ClosePanel", path(gp))],
+               icon="shop", font=52, icon_size=80),
+        button("Close", "Great!", GREEN, rt((0.5, 0), pos=(185, 120), size=(340, 150)),
+               [ui_bind("ClosePanel", path(gp))], icon="check", font=52, icon_size=80),
     ])
     return screen(gp, [], [dim(), card], active=False)
 
