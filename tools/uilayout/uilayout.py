@@ -396,7 +396,7 @@ def level_menu():
                 obj("Gold", [stretch(), image("star", fit=True)], active=False)]) for k in range(3)])
         # Shown by LockHints while the level cannot be played: which win opens it.
         lock = obj("Lock", [stretch(), sliced_image("button", "#1E2A4AB0")], [
-            obj("Lock Icon", [rt((0.5, 1), pos=(0, -62), size=(92, 92)), image("lock", fit=True)]),
+            obj("Lock Icon", [rt((1, 1), pos=(-40, -40), size=(64, 64)), image("lock", fit=True)]),
             obj("Hint", [rt((0, 0), (1, 0), (0, 52), (-16, 70)), label("", 34, WHITE)]),
         ], active=False)
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
@@ -652,11 +652,12 @@ def message_pill():
 
 
 def rotate_hint():
-    # Over everything but never in the way: no touch target, at the top.
-    return obj("Rotate Hint", [rt((0.5, 1), pos=(0, -30), size=(900, 110), pivot=(0.5, 1)),
-                               sliced_image("panel", "#1E2A4AE8")], [
-        obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("Turn your phone upright", 52, WHITE, width=860)])],
-               active=False)
+    # Over everything but never in the way: no touch target, in the bottom
+    # left corner of the wide screen (clear of a notch), under the menu's Quit
+    # and beside the banner.
+    pill = obj("Pill", [rt((0, 0), pos=(40, 40), size=(900, 110), pivot=(0, 0)), sliced_image("panel", "#1E2A4AE8")], [
+        obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("Turn your phone upright", 52, WHITE, width=860)])])
+    return obj("Rotate Hint", [stretch(), {"type": "SafeAreaPanel"}], [pill], active=False)
 
 
 def scene():
@@ -705,15 +706,16 @@ def pop(p, start, peak=1.15, dur=0.3):
 
 
 MENU_SLIDES = [  # path, resting position, where it goes when play starts
-    ("Safe Area/Top Bar", (0, -40), (0, 260)),
-    ("Safe Area/Logo", (0, -230), (0, 420)),
-    ("Safe Area/Level Badge", (0, -570), (0, 300)),
+    # Far enough to clear a notch's inset too.
+    ("Safe Area/Top Bar", (0, -40), (0, 460)),
+    ("Safe Area/Logo", (0, -230), (0, 620)),
+    ("Safe Area/Level Badge", (0, -570), (0, 500)),
     ("Safe Area/Bottom", (0, 0), (0, -960)),
 ]
 CLOUDS = [("Cloud 1", (190, -330), (-420, -330)), ("Cloud 2", (-170, -760), (420, -760)),
           ("Cloud 3", (150, -1130), (-400, -1130)), ("Cloud 4", (-230, -1480), (480, -1480))]
 STAR_PATHS = ["Card/Stars/Slot %d/Star %d" % (i, i) for i in (1, 2, 3)]
-TUTORIAL_HAND = ((-190, -1260), (190, -1260))  # the hand's swing, just under the arrows (from the top)
+TUTORIAL_HAND = ((-190, -1390), (190, -1390))  # the hand's swing, just under the arrows (from the top)
 STEER_HAND = ((-200, 0), (200, 0))  # the in-run hand's swing over the ball
 CAM_MENU = ([0, 0, 0], [-12, 0, 0])       # the camera's content pose
 CAM_HIGH = ([0, 1.6, -2.2], [-24, 0, 0])  # pulled back, seen only behind the fading background
