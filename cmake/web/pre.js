@@ -64,8 +64,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     const x0 = Math.max(left, inset('left')), x1 = Math.min(left + w, vw - inset('right'));
     const y0 = Math.max(top, inset('top')), y1 = Math.min(top + h, vh - inset('bottom'));
     const sx = bw / w, sy = bh / h;
+    // A touch phone held sideways shows the portrait column and asks to be turned.
+    const phone = (navigator.maxTouchPoints || 0) > 0 && Math.min(vw, vh) < 600;
     web.layout = {
-      width: bw, height: bh,
+      width: bw, height: bh, sideways: phone && vw > vh,
       safe: [(x0 - left) * sx, (top + h - y1) * sy, Math.max(0, x1 - x0) * sx, Math.max(0, y1 - y0) * sy],
       generation: web.layout.generation + 1,
     };
@@ -88,15 +90,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   function touches(type) {
     return (e) => {
+      if (document.getElementById('ended')) return;  // its own tap reloads the page
       e.preventDefault();  // no scrolling, zooming or mouse events made up from the touch
       for (const t of e.changedTouches) push(type, 1 + (t.identifier & 0xffff), t.clientX, t.clientY);
     };
   }
   const opts = { passive: false };
-  canvas.addEventListener('touchstart', touches(1), opts);
-  canvas.addEventListener('touchmove', touches(2), opts);
-  canvas.addEventListener('touchend', touches(3), opts);
-  canvas.addEventListener('touchcancel', touches(4), opts);
+  // The whole page takes fingers, not only the game's column: beside it in
+  // landscape a drag still steers (its points lie outside the canvas, which
+  // the game's buttons never take).
+  window.addEventListener('touchstart', touches(1), opts);
+  window.addEventListener('touchmove', touches(2), opts);
+  window.addEventListener('touchend', touches(3), opts);
+  window.addEventListener('touchcancel', touches(4), opts);
   canvas.addEventListener('mousedown', (e) => {
     if (e.button !== 0) return;
     mouseDown = true;

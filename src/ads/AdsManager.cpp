@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 #include "ads/AdsManager.h"
 
+#include "audio/SoundManager.h"
 #include "platform/core/Strings.h"
 #include "common/Feedback.h"
 
@@ -53,6 +54,7 @@ void AdsManager::ShowRewardedAd(std::string _rewardType) {
     Ref<AdsManager> self(this);
     auto callback = [self](ShowResult r) {
         if (Screens* screens = Screens::Instance()) screens->Close(ScreenId::Ad);
+        if (SoundManager* s = SoundManager::Instance()) s->DuckMusic(false);
         if (self) self->OnAdsDidFinish(r);
     };
     rewardType = _rewardType;
@@ -61,8 +63,10 @@ void AdsManager::ShowRewardedAd(std::string _rewardType) {
                                    : _rewardType == "Resurrect"   ? &reviveRewardedPlacement
                                                                   : nullptr;
     if (!placement) return;
-    // The advertisement covers whatever is up until its result comes.
+    // The advertisement covers whatever is up until its result comes; it has
+    // the sound, and the music waits quietly under it.
     if (Screens* screens = Screens::Instance()) screens->Open(ScreenId::Ad);
+    if (SoundManager* s = SoundManager::Instance()) s->DuckMusic(true);
     AdService::Get().Show(*placement, callback);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/core/Scene.h"
 #include "audio/SoundManager.h"
 
+#include <vector>
+
 #include "common/Singleton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -43,7 +45,27 @@ Sound* SoundManager::FindSound(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+// What the hand feels with the sounds of a run: a short tick on an obstacle,
+// a long buzz on a loss, a little tune on the hole and on the win.
+struct Buzz {
+    const char* sound;
+    std::vector<unsigned> pattern;  // milliseconds, on and off in turn
+};
+const std::vector<Buzz>& Buzzes() {
+    static const std::vector<Buzz> b = {
+        {"Hit", {35}},
+        {"Lose", {400}},
+        {"Hole", {40, 60, 40}},
+        {"Win", {60, 80, 60, 80, 180}},
+    };
+    return b;
+}
+}  // namespace
+
 void SoundManager::Play(const std::string& name) {
+    for (const Buzz& b : Buzzes())
+        if (name == b.sound) Audio::Vibrate(name, b.pattern);
     Sound* s = FindSound(name);
     if (!s) {
         Log::Warning("Sound '" + name + "' doesn't exist!");
@@ -73,6 +95,27 @@ void SoundManager::SetMuted(bool muted) {
 }
 
 void SoundManager::SetVolumes(float music, float effects) {
+    music_ = music;
+    effects_ = effects;
+    ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    const float music = music_ * (ducked_ ? kDuck : 1.0f);
     for (Sound& s : sounds)
-        if (s.source) s.source->Volume(s.volume * (s.loop ? music : effects));
+        if (s.source) s.source->Volume(s.volume * (s.loop ? music : effects_));
+}
+
+void SoundManager::PauseMusic(bool paused) {
+    for (Sound& s : sounds) {
+        if (!s.loop || !s.source) continue;
+        if (paused && s.source->IsPlaying()) s.source->Pause();
+        if (!paused && s.source->IsPaused()) s.source->Resume();
+    }
+}
+
+void SoundManager::DuckMusic(bool ducked) {
+    if (ducked == ducked_) return;
+    ducked_ = ducked;
+    ApplyVolumes();
 }

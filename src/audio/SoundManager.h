@@ -35,6 +35,11 @@ public:
     // Each source plays at its own volume times the music volume (looping
     // sounds) or the effects volume (all others).
     void SetVolumes(float music, float effects);
+    // The music holds still while the game is paused and goes on where it was.
+    void PauseMusic(bool paused);
+    // Under an advertisement the music plays at kDuck of its volume.
+    void DuckMusic(bool ducked);
+    static constexpr float kDuck = 0.2f;
 
     const std::vector<Sound>& Sounds() const { return sounds; }
 
@@ -42,6 +47,11 @@ private:
     void OnCreate() override;
     Sound* FindSound(const std::string& name);
 
+    void ApplyVolumes();
+
     std::vector<Sound> sounds;
+    float music_ = 1;
+    float effects_ = 1;
+    bool ducked_ = false;
     static inline Ref<SoundManager> _instance;
 };

@@ -211,6 +211,8 @@ Routine GameManager::WonRun(Ref<GameManager> self, unsigned run, float distance,
     gm->currentLevel = next;
     gm->gameWinCount = wins;
     HostPage::LevelWon();
+    if (gift >= 0)
+        if (SkinManager* sm = SkinManager::Instance()) sm->Gifted(gift);  // the panel offers to wear it
     if (gift >= 0 && gm->UI) gm->UI->GiftFreeSkinUI(gift);
 }
 

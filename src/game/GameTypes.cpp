@@ -40,6 +40,11 @@
 #include "ui/PauseMenu.h"
 #include "ui/ProgressTransfer.h"
 #include "ui/QuitButton.h"
+#include "ui/LockHints.h"
+#include "ui/RetryOffer.h"
+#include "ui/ShieldReady.h"
+#include "ui/RotateHint.h"
+#include "ui/SteerHint.h"
 #include "ui/BackgroundEditor.h"
 #include "ui/BiomeLoader.h"
 #include "ui/LevelLoader.h"
@@ -88,6 +93,11 @@ void RegisterGameComponents() {
     TypeRegistry::Register<QuitButton>("QuitButton");
     TypeRegistry::Register<Screens>("Screens");
     TypeRegistry::Register<ProgressTransfer>("ProgressTransfer");
+    TypeRegistry::Register<RetryOffer>("RetryOffer");
+    TypeRegistry::Register<ShieldReady>("ShieldReady");
+    TypeRegistry::Register<LockHints>("LockHints");
+    TypeRegistry::Register<RotateHint>("RotateHint");
+    TypeRegistry::Register<SteerHint>("SteerHint");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

@@ -34,7 +34,7 @@
 
 namespace {
 constexpr int kFinger = 7;           // apart from the mouse and scripts
-constexpr float kMaxRate = 20;       // the steering reads at most 20 pixels a frame
+constexpr float kMaxRate = 20;       // the steering reads at most 20 units
 constexpr float kWonReach = 1.2f;    // ball centre to hole centre when the hole takes it
 #ifdef GT_PILOT_FORKS
 constexpr int kChildSeconds = 60;    // a copy still running after this long is stopped
@@ -71,7 +71,8 @@ void Steering::Apply(float rate) {
         next.y += twitch_;
         twitch_ = -twitch_;
     } else {
-        next.x += rate;
+        // The rate is in steering units; this screen may be smaller or denser.
+        next.x += PlanetControl::ScreenPixels(rate, Pilot::kFrame);
     }
     if (next.x < margin * 0.5f || next.x > w - margin * 0.5f) {
         Release();

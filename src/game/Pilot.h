@@ -14,7 +14,8 @@
 class Scene;
 class FrameLoop;
 
-// One finger steering at a rate (pixels per frame, + is right): it slides
+// One finger steering at a rate (steering units: pixels of a 1080-wide screen
+// per 1/60 s, + is right; see PlanetControl::SteeringUnits): it slides
 // sideways at that rate, twitches vertically to hold a rate of 0 (a finger
 // that rests keeps the last drag's rate), and lifts and goes down again on the
 // far side when it runs out of screen.

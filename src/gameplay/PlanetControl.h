@@ -32,6 +32,18 @@ public:
     // A held arrow key (or a stick pushed all the way) is a drag of this many pixels a frame.
     static constexpr float kSteerPixels = 8;
 
+    // Steering is read in the units the designer values were tuned in: pixels
+    // of a 1080-wide portrait screen per 1/60 s. So the same gesture (the same
+    // fraction of the screen in the same time) steers the same on any density
+    // and at any frame rate.
+    static constexpr float kReferenceWidth = 1080;
+    static constexpr float kReferenceFrame = 1.0f / 60.0f;
+    // A finger's travel of `pixels` on this screen in a frame of `dt` seconds,
+    // in those units.
+    static float SteeringUnits(float pixels, float dt);
+    // The screen pixels a finger travels in a frame of `dt` to read as `units`.
+    static float ScreenPixels(float units, float dt);
+
 private:
     void OnStart() override;
     void OnFrame() override;

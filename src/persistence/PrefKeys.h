@@ -24,6 +24,7 @@ inline constexpr const char* ReduceMotion = "ReduceMotion";    // int, absent = 
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
 inline constexpr const char* Ghost = "Ghost";                  // int, absent = 1: 0 hides the best run's ghost
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
+inline constexpr const char* Steered = "Steered";              // int, 0: 1 once the player has steered in a run
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
 // + biome, string: nine fields, a level each, separated by spaces; "-" for a level never won.
 inline constexpr const char* BestDistancePrefix = "BestDistance ";  // the fewest metres of a won run

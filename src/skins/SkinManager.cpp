@@ -20,6 +20,7 @@ void SkinManager::Describe(TypeInfo<SkinManager>& t) {
     t.Field("playerMat", &SkinManager::playerMat);
     t.Field("playerPreviewMat", &SkinManager::playerPreviewMat);
     t.Field("textureAtlas", &SkinManager::textureAtlas);
+    t.Handler("WearGift", &SkinManager::WearGift);
 }
 
 SkinManager* SkinManager::Instance() { return IsLive(_instance) ? _instance.Get() : nullptr; }
@@ -63,6 +64,10 @@ bool SkinManager::Apply(int id, SceneObject* target, Material* mat) {
 
 void SkinManager::ChangeSkin(int id) {
     if (Apply(id, ball.Get(), playerMat.get())) Prefs::SetInt(PrefKeys::CurrentSkin, id);
+}
+
+void SkinManager::WearGift() {
+    if (gifted_ >= 0) ChangeSkin(gifted_);
 }
 
 void SkinManager::ChangeSkinPreview(int id) { Apply(id, previewBall.Get(), playerPreviewMat.get()); }

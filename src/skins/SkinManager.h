@@ -19,6 +19,10 @@ public:
     void ChangeSkin(int id);
     void ChangeSkinPreview(int id);
     void UnlockSkin(int id);
+    // The skin a win just gave away, for the gift panel's "Wear it"; -1: none.
+    void Gifted(int id) { gifted_ = id; }
+    int Gifted() const { return gifted_; }
+    void WearGift();
 
     // Where a skin's texture lives: page and offset of its 4 x 4 cell.
     static int AtlasPage(int id) { return id / 16; }
@@ -34,6 +38,7 @@ private:
     std::shared_ptr<Material> playerMat;
     std::shared_ptr<Material> playerPreviewMat;
     std::vector<std::shared_ptr<Texture>> textureAtlas;
+    int gifted_ = -1;
 
     static inline Ref<SkinManager> _instance;
 };

@@ -11,3 +11,9 @@ void CoinUpdate::Describe(TypeInfo<CoinUpdate>& t) { t.Field("coin", &CoinUpdate
 void CoinUpdate::OnEnable() {
     if (coin) coin->Text(std::to_string(DataStream::Coins()));
 }
+
+void CoinUpdate::RefreshAll(Scene& scene) {
+    for (SceneObject* root : scene.Roots())
+        for (CoinUpdate* c : root->GetComponentsInChildren<CoinUpdate>(true))
+            if (c->IsActive()) c->OnEnable();
+}

@@ -10,5 +10,11 @@ public:
 
 private:
     void OnEnable() override;
+
+public:
+    // After a purchase on a screen that stays open: every coin label shows the total again.
+    static void RefreshAll(Scene& scene);
+
+private:
     Ref<TextLabel> coin;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
+#include "ui/CoinUpdate.h"
 
 #include "audio/SoundManager.h"
 #include "common/Worlds.h"
@@ -137,5 +138,6 @@ void LevelUnlocker::UnlockBiome(std::string biome) {
         });
     }
     if (GUIM) GUIM->UpdateCoin();
+    CoinUpdate::RefreshAll(GetScene());
     if (SoundManager* s = SoundManager::Instance()) s->Play("Purchase");
 }

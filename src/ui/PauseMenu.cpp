@@ -1,5 +1,6 @@
 #include "ui/PauseMenu.h"
 
+#include "audio/SoundManager.h"
 #include "common/GameRun.h"
 #include "common/Screens.h"
 #include "platform/core/Scene.h"
@@ -34,6 +35,7 @@ void PauseMenu::OnCreate() {
 }
 
 void PauseMenu::Show(bool on) {
+    if (SoundManager* s = SoundManager::Instance()) s->PauseMusic(on);
     if (!on) {
         Pause::Leave();
         if (pausePanel) pausePanel->SetActive(false);

@@ -1,6 +1,8 @@
 // Rewarded advertisements and the banner on the real scene: through the
 // simulated overlay a player taps, and with a result forced for every ad.
 #include "ads/AdsManager.h"
+#include "platform/app/ResourceLoaders.h"
+#include "platform/core/Strings.h"
 #include "ui/UiDriver.h"
 
 using namespace ui_paths;
@@ -180,4 +182,48 @@ TEST_F(AdsScenario, MenuShowsTheShieldOfferAgain) {
     d.Tap("Menu");
     d.Seconds(0.5f);  // the menu slides back in
     EXPECT_TRUE(d.Shown(kShieldButton));
+}
+
+// The overlay's texts come from the string table: in German its buttons read
+// in German and are found by those words as well as by their English names.
+TEST(AdOverlayTexts, AreTheStringTablesInEveryLanguage) {
+    UiDriver d;
+    d.Open();
+    AdService::Get().Configure(Quick(std::nullopt));
+    ASSERT_EQ(ResourceLoaders::LoadStrings(GT_CONTENT_DIR, "de"), "de");
+    d.Load();
+    d.DismissTutorial();
+    d.Tap("Shield");
+    ASSERT_TRUE(AdService::Get().Covering());
+    EXPECT_EQ(Strings::Get("ad.skip"), "Überspringen");
+    EXPECT_EQ(Strings::Get("ad.test"), "Testwerbung");
+    EXPECT_EQ(Strings::Get("ad.banner"), "Werbung (Test)");
+    EXPECT_EQ(AdService::Get().FindButton("Überspringen"), AdService::Get().FindButton("Skip"));
+    d.Seconds(2.2f);
+    ASSERT_TRUE(AdService::Get().FindButton("Werbung schließen").has_value());
+    EXPECT_EQ(AdService::Get().FindButton("Werbung schließen"), AdService::Get().FindButton("Close Ad"));
+    ResourceLoaders::LoadStrings(GT_CONTENT_DIR, "en");
+    EXPECT_EQ(Strings::Get("ad.close"), "Close Ad");
+}
+
+// After the Shield advertisement the menu says the shield is ready, in the
+// place of the offer, until a run uses it up on a trap.
+TEST_F(AdsScenario, TheMenuShowsThatTheShieldIsReadyUntilARunUsesIt) {
+    const std::string ready = kMainMenu + "/Safe Area/Bottom/Shield Ready";
+    Launch();
+    EXPECT_FALSE(d.Shown(ready));
+    d.Tap("Shield");
+    d.Seconds(2.2f);
+    ASSERT_TRUE(TapOverlay("Close Ad"));
+    d.Frames(1);
+    EXPECT_TRUE(d.Shown(ready));
+    EXPECT_EQ(d.Text(ready + "/Label"), "Shield ready");
+    d.StartRun();
+    d.RollOnto("Trap");
+    d.Seconds(1.0f);
+    ASSERT_FALSE(d.Ca().IsShield());
+    d.Tap("Pause");
+    d.Tap("Menu");
+    d.Seconds(1);
+    EXPECT_FALSE(d.Shown(ready));
 }

@@ -88,6 +88,8 @@ public:
         for (int i = 0; i < n; ++i) loop_.Step(*scene_, 1.0f / 60.0f);
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    // One frame of another length, as a faster or slower screen runs.
+    void Frame(float dt) { loop_.Step(*scene_, dt); }
 
     const std::string& Root() const { return root_; }
     std::string SavePath(const std::string& file) const { return root_ + "/" + file; }

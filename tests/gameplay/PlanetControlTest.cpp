@@ -29,6 +29,8 @@ protected:
         world.Load({{"objects", json::array({scenes::RunManagerOnly(), scenes::Ball(ball),
                                              scenes::Planet("Planet", {0, -5.5f, 0}, control, -0.003f, true,
                                                             json::array(), false)})}});
+        // The steering's own reference screen: a drag of n pixels in a frame of 1/60 s reads as n.
+        Screen::SetWhole(1080, 1920);
         world.Frames(1);  // starts everything; nothing plays yet
         gm = GameManager::Instance();
         planet = world.GetScene().FindWithTag("Planet")->GetComponent<PlanetControl>();
@@ -316,5 +318,77 @@ TEST_F(PlanetTurning, LevelBounceDirectionIsNotFlippedAndRecoversDownwards) {
     EXPECT_NEAR(PitchOfFrame(), 3 * kDt * 10 * -1.0f, 1e-4f);
     EXPECT_NEAR(planet->BouncePowerPos(), -1.0f - d, 1e-5f);
     EXPECT_TRUE(planet->Bouncing());
+}
+// ---- the same gesture on every screen ------------------------------------
+
+// One gesture, described in time and in fractions of the screen: down at a
+// third of the width, a drag of a third of the width to the right in 0.5 s,
+// a rest of 0.5 s, a lift, and a second of letting go. Played at several frame
+// rates and densities it must turn the planet alike.
+struct ScreenCase {
+    const char* name;
+    int width, height;  // portrait pixels
+    float hz;
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name << " at " << c.hz << " Hz"; }
+};
+
+class SameGestureEverywhere : public PlanetTurning, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    // The planet's steering yaw over the whole gesture (the steady yaw is 0 here).
+    float PlayGesture(const ScreenCase& c) {
+        Make({{"xMulitplier", 0}, {"yMultiplier", 0.5}, {"touchXDecrease", 8}});
+        Screen::SetWhole(c.width, c.height);
+        const float dt = 1.0f / c.hz;
+        const int dragFrames = static_cast<int>(std::lround(0.5 * c.hz));
+        const glm::vec2 start{c.width / 3.0f, c.height * 0.4f};
+        float yaw = 0;
+        auto frame = [&] {
+            const glm::quat before = planet->GetTransform().Rotation();
+            world.Frame(dt);
+            yaw += scenes::TurnAbout(scenes::TurnBetween(before, planet->GetTransform().Rotation()), kY);
+        };
+        Input::FingerDown(0, start);
+        frame();
+        for (int k = 1; k <= dragFrames; ++k) {
+            Input::FingerMove(0, start + glm::vec2(c.width / 3.0f * static_cast<float>(k) / dragFrames, 0));
+            frame();
+        }
+        for (int k = 0; k < dragFrames; ++k) frame();  // resting
+        Input::FingerUp(0, start + glm::vec2(c.width / 3.0f, 0));
+        for (int k = 0; k < 2 * dragFrames; ++k) frame();
+        return yaw;
+    }
+};
+
+TEST_P(SameGestureEverywhere, TurnsAsOnTheReferenceScreenWithinOnePercent) {
+    const float reference = PlayGesture({"1080 x 1920", 1080, 1920, 60});
+    // A third of 1080 in 30 frames: 12 a frame, well inside the limit.
+    ASSERT_NEAR(planet->TouchX(), 0, 0.01f);
+    ASSERT_GT(reference, 0.5f * 10 * 12 * 1.0f * 0.99f) << "a second of steering at 12 at least";
+    const ScreenCase& c = GetParam();
+    Input::Reset();
+    const float yaw = PlayGesture(c);
+    EXPECT_NEAR(yaw / reference, 1.0f, 0.01f) << "yaw " << yaw << " against " << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Planet, SameGestureEverywhere,
+                         ::testing::Values(ScreenCase{"1x phone", 390, 844, 60}, ScreenCase{"2x phone", 780, 1688, 60},
+                                           ScreenCase{"3x phone", 1170, 2532, 60}, ScreenCase{"3x phone", 1170, 2532, 30},
+                                           ScreenCase{"3x phone", 1170, 2532, 120}, ScreenCase{"3x phone", 1170, 2532, 144},
+                                           ScreenCase{"1x phone", 390, 844, 144}, ScreenCase{"2x phone", 780, 1688, 30}));
+
+TEST_F(PlanetTurning, LimitAppliesInReferenceUnits) {
+    // 30 pixels in one frame on a 3x phone of 1170 is 27.7 reference pixels: held at 20.
+    Make({{"xMulitplier", 0}, {"yMultiplier", 0.5}});
+    Screen::SetWhole(1170, 2532);
+    Input::FingerDown(0, {300, 900});
+    world.Frames(1);
+    Input::FingerMove(0, {330, 900});
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(planet->TouchX(), 20);
+    // 10 pixels there in a frame of 1/120 s: twice 10 x 1080 / 1170 per 1/60 s.
+    Input::FingerMove(0, {340, 900});
+    world.Frame(1.0f / 120.0f);
+    EXPECT_NEAR(planet->TouchX(), 10.0f * 1080 / 1170 * 2, 1e-4f);
 }
 }  // namespace

@@ -309,3 +309,42 @@ TEST_F(RealFifthWin, GiftsASkinNotOwnedBefore) {
 }
 
 }  // namespace
+
+// ---- steering over the real planets ----------------------------------------
+
+// A drag to the right takes the ball to the right of where it would roll
+// otherwise, as the camera shows it, on every world's planets.
+class RealSteering : public RealScene, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Where on the planet (its own frame) the ball is after a second of
+    // dragging at `dx` pixels a frame.
+    glm::vec3 SpotAfterDrag(float dx) {
+        Start(GetParam(), 0);
+        glm::vec2 f(270, 480);
+        Input::FingerDown(4, f);
+        world.Frames(1);
+        for (int i = 0; i < 60; ++i) {
+            f.x += dx;
+            Input::FingerMove(4, f);
+            world.Frames(1);
+        }
+        Input::FingerUp(4, f);
+        world.Frames(1);
+        return Planet()->GetTransform().InverseTransformPoint(ball->GetTransform().Position());
+    }
+};
+
+TEST_P(RealSteering, ADragToTheRightTakesTheBallToTheScreensRight) {
+    SceneObject* camera = S().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    // The planet starts unturned, so its own axes are the world's; the
+    // screen's right is the camera's.
+    const glm::vec3 right = camera->GetTransform().Right();
+    const glm::vec3 rightward = SpotAfterDrag(6);
+    const glm::vec3 leftward = SpotAfterDrag(-6);
+    const glm::vec3 unsteered = SpotAfterDrag(0);
+    EXPECT_GT(glm::dot(rightward - unsteered, right), 0.2f);
+    EXPECT_LT(glm::dot(leftward - unsteered, right), -0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, RealSteering, ::testing::Values("Earth", "Desert", "Candy", "Racing"));

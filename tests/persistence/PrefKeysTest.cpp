@@ -43,6 +43,7 @@ const std::vector<KeyCase>& SettingsKeys() {
         {"MusicVolume", PrefKeys::MusicVolume, Type::Float}, {"EffectsVolume", PrefKeys::EffectsVolume, Type::Float},
         {"Vibration", PrefKeys::Vibration, Type::Int},       {"SoundMuted", PrefKeys::SoundMuted, Type::Int},
         {"ReduceMotion", PrefKeys::ReduceMotion, Type::Int},
+        {"Steered", PrefKeys::Steered, Type::Int},
         {"BestStarsPrefix", PrefKeys::BestStarsPrefix, Type::String},
         {"BestDistancePrefix", PrefKeys::BestDistancePrefix, Type::String},
         {"Ghost", PrefKeys::Ghost, Type::Int},

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "audio/SoundManager.h"
+#include "gameplay/PlanetControl.h"
 #include "persistence/Records.h"
 #include "platform/ads/AdService.h"
 #include "platform/app/ResourceLoaders.h"
@@ -396,13 +397,15 @@ class Steering : public PlayerFeatures, public ::testing::WithParamInterface<Ste
 
 TEST_P(Steering, SteersAsADragDoes) {
     Run();
-    // A finger dragged sideways for 20 frames, as a player steers.
+    // A finger dragged sideways for 20 frames, as a player steers, at the
+    // rate a held key stands for.
     const float before = d.Pc().BallHorizontalRoll();
+    const float step = PlanetControl::ScreenPixels(PlanetControl::kSteerPixels, 1.0f / 60.0f);
     glm::vec2 f(270, 480);
     Input::FingerDown(3, f);
     d.Frames(1);
     for (int i = 0; i < 20; ++i) {
-        f.x += 8 * GetParam().sign;
+        f.x += step * GetParam().sign;
         Input::FingerMove(3, f);
         d.Frames(1);
     }

@@ -303,7 +303,7 @@ TEST_F(UiScenario, BuyingASkinWithExactlyItsPriceLeavesZero) {
 TEST_F(UiScenario, TheSoundButtonSwitchesItsPictureBackAndForth) {
     d.Launch();
     d.DismissTutorial();
-    Image* picture = d.At("Canvas/Main Menu/Safe Area/Top Bar/Sound Badge/Sound")->GetComponent<Image>();
+    Image* picture = d.At("Canvas/Main Menu/Safe Area/Top Bar/Sound Badge/Sound/Icon")->GetComponent<Image>();
     EXPECT_EQ(picture->GetSprite()->name, "sound_on");
     d.Tap("Sound");
     EXPECT_EQ(picture->GetSprite()->name, "sound_off");

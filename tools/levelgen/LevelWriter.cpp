@@ -105,7 +105,7 @@ void LevelWriter::Write(const BiomeStyle& style, const LevelPlan& plan, const st
     planet.Comp({{"type", "PlanetControl"},
                  {"planetSpeed", 10},
                  {"xMulitplier", 2},
-                 {"yMultiplier", 0.3},
+                 {"yMultiplier", kYMultiplier},
                  {"touchXDecrease", 8},
                  {"bouncePowerValue", -1.5},
                  {"bouncePower", 1},
@@ -140,5 +140,25 @@ void LevelWriter::Write(const BiomeStyle& style, const LevelPlan& plan, const st
         if (pl.spread != 1) n.Scale(glm::dvec3(pl.spread, 1, pl.spread));
         planet.Child(n);
     }
-    out.Write(TemplateName(style.name, plan.level) + ".json", planet.Json());
+    ojson doc = planet.Json();
+    MirrorChildren(doc);
+    out.Write(TemplateName(style.name, plan.level) + ".json", doc);
+}
+
+void LevelWriter::MirrorChildren(ojson& object) {
+    if (!object.contains("children")) return;
+    for (ojson& c : object["children"]) {
+        // M * T * M with M the reflection x -> -x: the position's x, and the
+        // Euler turns (Y, X, Z order) about Y and Z change sign.
+        if (c.contains("position")) c["position"][0] = Node::Num(-c["position"][0].get<double>());
+        if (c.contains("rotation")) {
+            c["rotation"][1] = Node::Num(-c["rotation"][1].get<double>());
+            c["rotation"][2] = Node::Num(-c["rotation"][2].get<double>());
+        }
+        if (c.contains("components"))
+            for (ojson& comp : c["components"])
+                if (comp.contains("center") && comp["center"].is_array())
+                    comp["center"][0] = Node::Num(-comp["center"][0].get<double>());
+        MirrorChildren(c);
+    }
 }

@@ -8,9 +8,10 @@ namespace {
 
 constexpr int kFx = 44100;
 constexpr int kMusic = 22050;
-// Effects peak a little under full scale; the music sits well below them.
+// Effects and music peak a little under full scale; the scene sets the
+// music source to 0.8, so it plays within a few dB of the effects.
 constexpr double kFxPeak = -3.0;
-constexpr double kMusicPeak = -9.0;
+constexpr double kMusicPeak = -3.0;
 
 double Hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 

@@ -26,6 +26,9 @@ RED = "#E0404D"          # closing, failing
 GOLD = "#FFC93C"         # highlights
 DIM = "#141A33A0"        # behind result panels
 PILL = "#FFFFFFE8"       # light pills over the sky
+# The smallest touch target: 44 points on a 390-point-wide phone, where a
+# canvas unit is 390 / 1080 of a point (tests/ui/TouchTargetsTest.cpp checks it).
+TOUCH = 124
 
 UI = "textures/ui/"
 # The worlds in menu order and their prices, from the registry the game reads.
@@ -50,10 +53,12 @@ STRINGS = {
     "menu.shop": ("Shop", "Shop"),
     "menu.shield": ("Shield", "Schild"),
     "menu.quit": ("Quit", "Beenden"),
+    "menu.shield_ready": ("Shield ready", "Schild bereit"),
     "world.choose": ("Choose a World", "Wähle eine Welt"),
     "level.choose": ("Choose a Level", "Wähle ein Level"),
     "level.n": ("Level {0}", "Level {0}"),
     "unit.metres": ("{0} m", "{0} m"),
+    "level.locked": ("Win {0} first", "Erst {0} gewinnen"),
     "passed.title": ("Level Complete!", "Geschafft!"),
     "passed.double": ("Double Coins", "Doppelte Münzen"),
     "passed.best": ("New best!", "Neuer Rekord!"),
@@ -72,6 +77,7 @@ STRINGS = {
     "gift.title": ("Free Skin!", "Gratis-Kugel!"),
     "gift.message": ("A new ball for you!", "Eine neue Kugel für dich!"),
     "gift.close": ("Great!", "Super!"),
+    "gift.wear": ("Wear it", "Anziehen"),
     "tutorial.hint": ("Drag to steer", "Ziehen zum Lenken"),
     "tutorial.close": ("Got it", "Verstanden"),
     "shop.selected": ("Selected", "Gewählt"),
@@ -80,6 +86,8 @@ STRINGS = {
     "pause.title": ("Paused", "Pause"),
     "pause.resume": ("Resume", "Weiter"),
     "pause.restart": ("Restart", "Neustart"),
+    "hud.retry": ("Retry", "Nochmal"),
+    "hint.rotate": ("Turn your phone upright", "Dreh dein Handy hochkant"),
     "settings.title": ("Settings", "Einstellungen"),
     "settings.music": ("Music", "Musik"),
     "settings.effects": ("Effects", "Effekte"),
@@ -113,6 +121,10 @@ STRINGS = {
     "feedback.skipped": ("Video skipped: no reward", "Video übersprungen: keine Belohnung"),
     "feedback.failed": ("No video right now: no reward", "Gerade kein Video: keine Belohnung"),
     "feedback.notSaved": ("Storage full: progress not saved", "Speicher voll: Fortschritt nicht gespeichert"),
+    "ad.test": ("Test advertisement", "Testwerbung"),
+    "ad.skip": ("Skip", "Überspringen"),
+    "ad.close": ("Close Ad", "Werbung schließen"),
+    "ad.banner": ("Advertisement (test)", "Werbung (Test)"),
     "biome.Earth": ("Earth", "Erde"),
     "biome.Desert": ("Desert", "Wüste"),
     "biome.Fossil": ("Fossil", "Fossil"),
@@ -390,8 +402,8 @@ def safe_area(children):
     return obj("Safe Area", [stretch(), {"type": "SafeAreaPanel"}], children)
 
 
-def title_pill(text, width=560):
-    return obj("Title", [rt((0.5, 0.5), pos=(0, 0), size=(width, 130)), sliced_image("panel", BLUE)],
+def title_pill(text, width=560, x=0):
+    return obj("Title", [rt((0.5, 0.5), pos=(x, 0), size=(width, 130)), sliced_image("panel", BLUE)],
                [obj("Text", [stretch(), label(text, 64, WHITE, width=width - 40)])])
 
 
@@ -431,9 +443,12 @@ def main_menu():
     mm = "Main Menu"
     bar = top_bar([
         coin_pill("Coins", rt((0, 0.5), pos=(40 + 180, 0), size=(360, 120)), "Coin Text"),
+        # The whole badge takes the finger; the icon inside is what the toggle swaps.
         obj("Sound Badge", [rt((1, 0.5), pos=(-40 - 70, 0), size=(140, 140)), image("circle", BLUE)], [
-            obj("Sound", [rt(size=(96, 96)), image("sound_on", raycast=True),
-                          {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP]}])]),
+            obj("Sound", [rt(size=(140, 140)), image(None, "#00000000", raycast=True),
+                          {"type": "Button", "onClick": [ui_bind("ToggleSound"), TAP],
+                           "targetGraphic": path(mm, "Safe Area", "Top Bar", "Sound Badge", "Sound", "Icon")}], [
+                obj("Icon", [rt(size=(96, 96)), image("sound_on")])])]),
         round_button("Settings", BLUE, rt((1, 0.5), pos=(-40 - 140 - 30 - 70, 0), size=(140, 140)),
                      [ui_bind("OpenPanel", path("Settings"))], "gear"),
     ])
@@ -453,10 +468,16 @@ def main_menu():
         button("Shield", "Shield", PURPLE, rt((0.5, 0), pos=(0, 230), size=(520, 150)),
                [bind("Ads Manager", "ShowRewardedAd", "Shield", "AdsManager")], icon="video", font=56,
                icon_size=86, trail=("Badge", "shield", 90)),
+        # Where the offer was, once it has been taken (ShieldReady).
+        obj("Shield Ready", [rt((0.5, 0), pos=(0, 230), size=(520, 150)), sliced_image("panel", PILL)], [
+            obj("Icon", [rt((0, 0.5), pos=(90, 0), size=(100, 100)), image("shield", fit=True)]),
+            obj("Label", [rt((0, 0), (1, 1), (60, 2), (-150, 0)), label("Shield ready", 56, INK, width=370)]),
+        ], active=False),
         quit_button(),
     ])
     return screen(mm, [
         {"type": "CoinUpdate", "coin": path(mm, "Safe Area", "Top Bar", "Coins", "Coin Text")},
+        {"type": "ShieldReady", "badge": path(mm, "Safe Area", "Bottom", "Shield Ready")},
         {"type": "Animation", "clips": [clip_path("Start_Game"), clip_path("Back_Menu")], "playAutomatically": False},
     ], [safe_area([bar, logo, level, bottom])])
 
@@ -488,10 +509,13 @@ def biome_menu():
         buttons.append(obj(b, [rt(pos=pos, size=(300, 300)), image(sprite, fit=True, raycast=True),
                                {"type": "Button", "onClick": clicks + [TAP]}], kids))
     grid = shadowed("Worlds", rt(pos=(0, -40), size=(960, 1380)), children=buttons)
+    # The coins beside the title: what the locked worlds are weighed against.
     bar = top_bar([back_button([ui_bind("ClosePanel", path(bm)), ui_bind("OpenPanel", path("Main Menu"))]),
-                   title_pill("Choose a World", 600)])
+                   title_pill("Choose a World", 480, -60),
+                   coin_pill("Coins", rt((1, 0.5), pos=(-40 - 150, 0), size=(300, 110)), "Coin Text")])
     return screen(bm, [{"type": "BiomeLoader", "biomes": [path(bm, "Safe Area", "Worlds", b) for b in BIOMES],
-                        **{b.lower(): UI + "biome_%s.png" % b for b in BIOMES[1:]}}],
+                        **{b.lower(): UI + "biome_%s.png" % b for b in BIOMES[1:]}},
+                       {"type": "CoinUpdate", "coin": path(bm, "Safe Area", "Top Bar", "Coins", "Coin Text")}],
                   [safe_area([bar, grid])], active=False)
 
 
@@ -510,15 +534,22 @@ def level_menu():
             obj("Coin Icon", [rt((0.55, 0.5), pos=(13, 0), size=(26, 26)), image("coin", fit=True)]),
             obj("Coins", [rt((0.55, 0), (1, 1), pos=(15, 0), size=(-30, 0)), label("", 26, WHITE, halign=0)]),
         ], active=False)
+        # Shown by LockHints while the level cannot be played: which win opens it.
+        lock = obj("Lock", [stretch(), sliced_image("button", "#1E2A4AB0")], [
+            obj("Lock Icon", [rt((1, 1), pos=(-40, -40), size=(64, 64)), image("lock", fit=True)]),
+            obj("Hint", [rt((0, 0), (1, 0), (0, 52), (-16, 70)), label("", 34, WHITE)]),
+        ], active=False)
         buttons.append(button(str(i + 1), str(i + 1), BLUE, rt(pos=(-270 + 270 * col, 270 - 270 * row),
                                                                  size=(230, 230)),
-                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record, best]))
+                              [ui_bind("SelectLevel", i)], font=90, extra_children=[record, best, lock]))
     grid = shadowed("Levels", rt(pos=(0, -40), size=(900, 900)), children=buttons)
     bar = top_bar([back_button([ui_bind("ClosePanel", path(lm)), ui_bind("OpenPanel", path("Biome Menu"))]),
                    title_pill("Choose a Level", 600)])
     return screen(lm, [{"type": "LevelLoader",
                         "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]},
                        {"type": "LevelRecords",
+                        "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]},
+                       {"type": "LockHints",
                         "levels": [path(lm, "Safe Area", "Levels", str(i + 1)) for i in range(9)]}],
                   [safe_area([bar, grid])], active=False)
 
@@ -534,7 +565,23 @@ def gameplay():
     gap = obj("Ghost Gap", [rt((0.5, 1), pos=(0, -186), size=(380, 80), pivot=(0.5, 1)),
                             sliced_image("panel", "#1E2A4AA0")], [
         obj("Text", [stretch(), label("", 44, WHITE)])], active=False)
-    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"}], [pill, pause, gap], active=False)
+    # Offered once a miss is plain (RetryOffer); the run goes on until it is tapped.
+    retry = button("Retry", "Retry", ORANGE, rt((1, 1), pos=(-40 - 130, -50 - 65), size=(260, 130)),
+                   [bind(path(), "RestartGame", None, "PauseMenu")], icon="replay", font=50, icon_size=70,
+                   active=False)
+    # The first run teaches by doing: a hand drags over the ball until the
+    # player has steered once (SteerHint). The ball sits about a third up the screen.
+    steer = obj("Steer Hint", [rt((0.5, 0), pos=(0, 470), size=(700, 330))], [
+        # On a dark pill: it floats over sky and ground alike.
+        obj("Text", [rt((0.5, 0), pos=(0, 40), size=(620, 110)), sliced_image("panel", "#1E2A4AD8")], [
+            obj("Label", [stretch(), label("Drag to steer", 64, WHITE, width=580)])]),
+        obj("Hand", [rt((0.5, 1), pos=STEER_HAND[0], size=(180, 180), pivot=(0.5, 1)), image("hand", fit=True),
+                     {"type": "Animation", "clips": [clip_path("Steer_Hand")], "playAutomatically": True}]),
+    ], active=False)
+    return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"},
+                            {"type": "RetryOffer", "retry": path("Gameplay", "Retry")},
+                            {"type": "SteerHint", "hint": path("Gameplay", "Steer Hint")}],
+               [pill, pause, gap, retry, steer], active=False)
 
 
 def header(text, color):
@@ -608,24 +655,33 @@ def gift_panel():
         obj("Gifted Skin", [rt(pos=(0, 60), size=(400, 400)), image("circle", fit=True)]),
         obj("Gift Icon", [rt(pos=(170, 230), size=(130, 130)), image("gift", fit=True)]),
         obj("Message", [rt((0.5, 0), pos=(0, 260), size=(720, 70)), label("A new ball for you!", 48, INK, width=720)]),
-        button("Close", "Great!", GREEN, rt((0.5, 0), pos=(0, 120), size=(460, 150)),
-               [ui_bind("ClosePanel", path(gp))], icon="check", font=60, icon_size=90),
+        # Put it on at once, or keep the ball as it is.
+        button("Wear it", "Wear it", ORANGE, rt((0.5, 0), pos=(-185, 120), size=(340, 150)),
+               [bind("Skin Manager", "WearGift", None, "SkinManager"), ui_bind("ClosePanel", path(gp))],
+               icon="shop", font=52, icon_size=80),
+        button("Close", "Great!", GREEN, rt((0.5, 0), pos=(185, 120), size=(340, 150)),
+               [ui_bind("ClosePanel", path(gp))], icon="check", font=52, icon_size=80),
     ])
     return screen(gp, [], [dim(), card], active=False)
 
 
 def tutorial():
     tp = "Tutorial"
+    # Everything hangs from the safe area's top below the menu's level badge
+    # (its lower edge is 760 under the top), so on a notched phone too the
+    # hint never covers it.
     return screen(tp, [], [
         # Dark enough that the menu behind reads as paused, not as something to press.
         obj("Dim", [stretch(), image(None, "#0B1022C8", raycast=True)]),
-        obj("Hint", [rt((0.5, 0.5), pos=(0, 430), size=(900, 120))], [
-            obj("Text", [stretch(), label("Drag to steer", 88, WHITE, width=900)])]),
-        obj("Arrows", [rt(pos=(0, 130), size=(420, 420)), image("arrows_lr", fit=True)]),
-        obj("Hand", [rt(pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
-                     {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
-        button("Got it", "Got it", GREEN, rt((0.5, 0.5), pos=(0, -470), size=(480, 170)),
-               [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
+        safe_area([
+            obj("Hint", [rt((0.5, 1), pos=(0, -800), size=(900, 120), pivot=(0.5, 1))], [
+                obj("Text", [stretch(), label("Drag to steer", 88, WHITE, width=900)])]),
+            obj("Arrows", [rt((0.5, 1), pos=(0, -1150), size=(380, 380)), image("arrows_lr", fit=True)]),
+            obj("Hand", [rt((0.5, 1), pos=TUTORIAL_HAND[0], size=(200, 200)), image("hand", fit=True),
+                         {"type": "Animation", "clips": [clip_path("Tutorial_Hand")], "playAutomatically": True}]),
+            button("Got it", "Got it", GREEN, rt((0.5, 0), pos=(0, 300), size=(480, 170)),
+                   [ui_bind("ClosePanel", path(tp))], icon="check", font=64, icon_size=96),
+        ]),
     ], active=False)
 
 
@@ -678,7 +734,9 @@ def shop_preview():
 
 def quit_button():
     # Bottom left of the menu, away from Play; hidden where the platform has its own way out.
-    q = round_button("Quit", RED, rt((0, 0), pos=(40 + 60, 40 + 60), size=(120, 120)),
+    # Its lower edge stays above the banner, which on the tallest phones is
+    # about 140 units high at the very bottom of the screen.
+    q = round_button("Quit", RED, rt((0, 0), pos=(40 + 65, 180 + 65), size=(130, 130)),
                      [bind(path("Main Menu", "Safe Area", "Bottom", "Quit"), "Quit", None, "QuitButton")], "power")
     q["components"].append({"type": "QuitButton"})
     return q
@@ -701,7 +759,7 @@ def paused_panel():
 def slider(name, y):
     """A label over a track with a fill and a round handle; the whole row takes the finger."""
     sp = path("Settings", "Card", name + " Row", "Slider")
-    track = obj("Slider", [rt((0.5, 1), pos=(0, -90), size=(620, 70)), image(None, "#00000000", raycast=True),
+    track = obj("Slider", [rt((0.5, 1), pos=(0, -90), size=(620, TOUCH)), image(None, "#00000000", raycast=True),
                            {"type": "Button", "normalColor": WHITE, "pressedScale": 1.0},
                            {"type": "Slider", "fill": sp + "/Track/Fill", "handle": sp + "/Handle", "value": 1}], [
         obj("Track", [rt((0, 0.5), (1, 0.5), (0, 0), (0, 26)), sliced_image("panel", "#D9DEEB")], [
@@ -719,7 +777,7 @@ def switch_row(name, text, y, handler):
     return obj(name + " Row", [rt((0.5, 1), pos=(0, y), size=(620, 120), pivot=(0.5, 1))], [
         obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
                       label(text, 52, INK, halign=0, width=360)]),
-        button(name, "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+        button(name, "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, TOUCH)),
                [bind(path(), handler, None, "GameSettings")], font=52),
     ])
 
@@ -731,7 +789,7 @@ def settings_panel():
                               {"type": "GhostSetting", "text": gp}], [
         obj("Label", [rt((0, 0.5), pos=(0, 0), size=(360, 80), pivot=(0, 0.5)),
                       label("Ghost", 52, INK, halign=0, width=360)]),
-        button("Ghost", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, 110)),
+        button("Ghost", "On", GREEN, rt((1, 0.5), pos=(-120, 0), size=(240, TOUCH)),
                [bind(path(st, "Card", "Ghost Row"), "Toggle", None, "GhostSetting")], font=52),
     ])
     card = shadowed("Card", rt(pos=(0, 40), size=(820, 1600)), children=[
@@ -749,7 +807,7 @@ def settings_panel():
                [ui_bind("OpenPanel", path("Credits"))], font=52),
         button("Done", "Done", GREEN, rt((0.5, 0), pos=(0, 140), size=(460, 150)),
                [ui_bind("ClosePanel", path(st))], icon="check", font=60, icon_size=90),
-        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(TOUCH, TOUCH)),
                      [ui_bind("ClosePanel", path(st))], "close"),
     ])
     return screen(st, [{"type": "ProgressTransfer"}], [dim(), card], active=False)
@@ -772,7 +830,7 @@ def credits_panel():
         scroll,
         obj("Full Texts", [rt((0.5, 0), pos=(0, 200), size=(720, 110)),
                            label(STRINGS["credits.full"][0], 34, INK, bold=False, width=720)]),
-        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(110, 110)),
+        round_button("Close", RED, rt((1, 1), pos=(-30, -30), size=(TOUCH, TOUCH)),
                      [ui_bind("ClosePanel", path(cp))], "close"),
     ])
     return screen(cp, [], [dim(), card], active=False)
@@ -782,6 +840,15 @@ def message_pill():
     # Over everything, under the top bar, clear of the grids; it never takes a touch.
     return obj("Message", [rt((0.5, 1), pos=(0, -255), size=(940, 120)), sliced_image("panel", "#1E2A4AE8")], [
         obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("", 50, WHITE)])], active=False)
+
+
+def rotate_hint():
+    # Over everything but never in the way: no touch target, in the bottom
+    # left corner of the wide screen (clear of a notch), under the menu's Quit
+    # and beside the banner.
+    pill = obj("Pill", [rt((0, 0), pos=(40, 40), size=(900, 110), pivot=(0, 0)), sliced_image("panel", "#1E2A4AE8")], [
+        obj("Text", [rt((0, 0), (1, 1), (0, 4), (-40, 0)), label("Turn your phone upright", 52, WHITE, width=860)])])
+    return obj("Rotate Hint", [stretch(), {"type": "SafeAreaPanel"}], [pill], active=False)
 
 
 def scene():
@@ -794,9 +861,11 @@ def scene():
          "vibrationText": sp + "/Vibration Row/Vibration/Label", "motionText": sp + "/Motion Row/Motion/Label",
          "soundManager": "Sound Manager"},
         {"type": "Feedback", "pill": path("Message"), "text": path("Message", "Text")},
+        {"type": "RotateHint", "hint": path("Rotate Hint")},
     ], [
         background(), gameplay(), main_menu(), biome_menu(), level_menu(), shop(), level_failed(),
-        level_passed(), paused_panel(), settings_panel(), credits_panel(), gift_panel(), tutorial(), message_pill()])
+        level_passed(), paused_panel(), settings_panel(), credits_panel(), gift_panel(), tutorial(), message_pill(),
+        rotate_hint()])
     return {"comment": "Written by tools/uilayout/uilayout.py: every screen of the game and the shop's preview ball.",
             "objects": [canvas, shop_preview()]}
 
@@ -838,15 +907,17 @@ def pop(p, start, peak=1.15, dur=0.3):
 
 
 MENU_SLIDES = [  # path, resting position, where it goes when play starts
-    ("Safe Area/Top Bar", (0, -40), (0, 260)),
-    ("Safe Area/Logo", (0, -230), (0, 420)),
-    ("Safe Area/Level Badge", (0, -570), (0, 300)),
+    # Far enough to clear a notch's inset too.
+    ("Safe Area/Top Bar", (0, -40), (0, 460)),
+    ("Safe Area/Logo", (0, -230), (0, 620)),
+    ("Safe Area/Level Badge", (0, -570), (0, 500)),
     ("Safe Area/Bottom", (0, 0), (0, -960)),
 ]
 CLOUDS = [("Cloud 1", (190, -330), (-420, -330)), ("Cloud 2", (-170, -760), (420, -760)),
           ("Cloud 3", (150, -1130), (-400, -1130)), ("Cloud 4", (-230, -1480), (480, -1480))]
 STAR_PATHS = ["Card/Stars/Slot %d/Star %d" % (i, i) for i in (1, 2, 3)]
-TUTORIAL_HAND = ((-190, -110), (190, -110))  # the hand's swing, just under the arrows
+TUTORIAL_HAND = ((-190, -1390), (190, -1390))  # the hand's swing, just under the arrows (from the top)
+STEER_HAND = ((-200, 0), (200, 0))  # the in-run hand's swing over the ball
 CAM_MENU = ([0, 0, 0], [-12, 0, 0])       # the camera's content pose
 CAM_HIGH = ([0, 1.6, -2.2], [-24, 0, 0])  # pulled back, seen only behind the fading background
 
@@ -900,6 +971,9 @@ def clips():
         track("Dim", "alpha", [(0, 0), (0.25, 0.63)]),
         track("Card", "position", [(0, [0, 1400]), (0.3, [0, 10]), (0.45, [0, 40])])],
         reduced=[track("Dim", "alpha", [(0, 0), (0.25, 0.63)]), still("Card", "position", [0, 40])])
+    sl, sr = list(STEER_HAND[0]), list(STEER_HAND[1])
+    out["Steer_Hand"] = clip("Steer_Hand", 1.4, [
+        track("", "position", [(0, sl), (0.7, sr), (1.4, sl)])], loop=True)
     hl, hr = list(TUTORIAL_HAND[0]), list(TUTORIAL_HAND[1])
     out["Tutorial_Hand"] = clip("Tutorial_Hand", 1.6, [
         track("", "position", [(0, hl), (0.8, hr), (1.6, hl)])], loop=True)

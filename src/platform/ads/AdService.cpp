@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 
 namespace {
 std::unique_ptr<AdService>& Slot() {
@@ -71,8 +72,8 @@ void AdService::Relayout() {
     overlay_->buttons.clear();
     const float w = static_cast<float>(screenW_), h = static_cast<float>(screenH_);
     const float bw = w * 0.36f, bh = h * 0.06f;
-    overlay_->buttons.push_back({"Skip", {w - bw - w * 0.04f, h - bh - h * 0.04f, bw, bh}});
-    if (overlay_->remaining <= 0) overlay_->buttons.push_back({"Close Ad", {(w - bw * 1.3f) / 2, h * 0.12f, bw * 1.3f, bh}});
+    overlay_->buttons.push_back({"Skip", "ad.skip", {w - bw - w * 0.04f, h - bh - h * 0.04f, bw, bh}});
+    if (overlay_->remaining <= 0) overlay_->buttons.push_back({"Close Ad", "ad.close", {(w - bw * 1.3f) / 2, h * 0.12f, bw * 1.3f, bh}});
 }
 
 void AdService::Finish(ShowResult r) {
@@ -109,7 +110,23 @@ std::optional<glm::vec2> AdService::FindButton(const std::string& label) const {
     if (!overlay_) return std::nullopt;
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& b : overlay_->buttons)
-            if (pass == 0 ? b.label == label : SameText(b.label, label))
+            if (pass == 0 ? (b.label == label || Strings::Get(b.key) == label)
+                          : (SameText(b.label, label) || SameText(Strings::Get(b.key), label)))
                 return glm::vec2(b.rect.x + b.rect.z / 2, b.rect.y + b.rect.w / 2);
     return std::nullopt;
+}
+
+glm::vec4 AdService::BannerRect(float w, float h) const {
+    const float bw = std::min(w * 0.9f, h * 0.34f), bh = bw * 0.16f;
+    float x = (w - bw) / 2, y = 0;
+    switch (bannerPosition_) {
+        case BannerPosition::TopLeft: x = 0; y = h - bh; break;
+        case BannerPosition::TopCenter: y = h - bh; break;
+        case BannerPosition::TopRight: x = w - bw; y = h - bh; break;
+        case BannerPosition::BottomLeft: x = 0; break;
+        case BannerPosition::BottomRight: x = w - bw; break;
+        case BannerPosition::Center: y = (h - bh) / 2; break;
+        case BannerPosition::BottomCenter: break;
+    }
+    return {x, y, bw, bh};
 }

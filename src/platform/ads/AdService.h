@@ -51,7 +51,8 @@ public:
 
     // The overlay, for drawing and for fingers.
     struct OverlayButton {
-        std::string label;
+        std::string label;  // its name, in English (what automation taps)
+        std::string key;    // the shown text's key in the string table
         glm::vec4 rect;  // x, y, w, h in screen pixels, origin bottom-left
     };
     struct Overlay {
@@ -68,6 +69,8 @@ public:
     // The banner, once shown.
     bool BannerShown() const { return bannerShown_; }
     BannerPosition BannerPlace() const { return bannerPosition_; }
+    // Where the banner is drawn on a screen of w x h pixels (x, y, w, h; origin bottom-left).
+    glm::vec4 BannerRect(float w, float h) const;
     const std::string& BannerPlacement() const { return bannerPlacement_; }
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
@@ -36,9 +37,11 @@ public:
             const glm::vec2 uv0(uv.x, uv.y), uv1(uv.z, uv.w);
             uv = glm::vec4(glm::mix(uv0, uv1, a), glm::mix(uv0, uv1, b));
         }
-        const glm::vec4 border = sliced && sprite ? sprite->border * borderScale : glm::vec4(0.0f);
+        // The border stays in texels: the renderer scales only its screen
+        // insets, so the corners show the whole rounded corner of the picture.
+        const glm::vec4 border = sliced && sprite ? sprite->border : glm::vec4(0.0f);
         r_.SubmitUIImage({shown.min.x, shown.min.y, shown.Width(), shown.Height()},
-                         sprite && sprite->texture ? sprite->texture.get() : nullptr, uv, colour, border);
+                         sprite && sprite->texture ? sprite->texture.get() : nullptr, uv, colour, border, borderScale);
     }
     void DrawText(const Rect& rect, const std::string& text, float pixelSize, const glm::vec4& colour, HAlign h,
                   VAlign v, bool, const Rect& clip) override {
@@ -147,31 +150,27 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     AdService& ads = AdService::Get();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     if (ads.BannerShown()) {
-        const float bw = std::min(w * 0.9f, h * 0.34f), bh = bw * 0.16f;
-        float x = (w - bw) / 2, y = 0;
-        switch (ads.BannerPlace()) {
-            case BannerPosition::TopLeft: x = 0; y = h - bh; break;
-            case BannerPosition::TopCenter: y = h - bh; break;
-            case BannerPosition::TopRight: x = w - bw; y = h - bh; break;
-            case BannerPosition::BottomLeft: x = 0; break;
-            case BannerPosition::BottomRight: x = w - bw; break;
-            case BannerPosition::Center: y = (h - bh) / 2; break;
-            case BannerPosition::BottomCenter: break;
-        }
+        const glm::vec4 b = ads.BannerRect(w, h);
+        const float x = b.x, y = b.y, bw = b.z, bh = b.w;
         r_.SubmitUIImage({x, y, bw, bh}, nullptr, {0, 0, 1, 1}, {0.12f, 0.13f, 0.18f, 0.92f});
-        if (font_) r_.SubmitUIText({x, y, bw, bh}, "Advertisement (test)", *font_, bh * 0.42f, {1, 1, 1, 0.9f});
+        if (font_) r_.SubmitUIText({x, y, bw, bh}, Strings::Get("ad.banner"), *font_, bh * 0.42f, {1, 1, 1, 0.9f});
     }
     if (const auto& ov = ads.CurrentOverlay()) {
         r_.SubmitUIImage({0, 0, w, h}, nullptr, {0, 0, 1, 1}, {0.05f, 0.06f, 0.1f, 0.96f});
         if (font_) {
-            r_.SubmitUIText({0, h * 0.55f, w, h * 0.1f}, "Test advertisement", *font_, h * 0.04f, {1, 1, 1, 1});
+            r_.SubmitUIText({0, h * 0.55f, w, h * 0.1f}, Strings::Get("ad.test"), *font_, h * 0.04f, {1, 1, 1, 1});
             const std::string left = ov->remaining > 0 ? std::to_string(static_cast<int>(ov->remaining + 0.999f)) : "";
             if (!left.empty())
                 r_.SubmitUIText({0, h * 0.42f, w, h * 0.1f}, left, *font_, h * 0.08f, {1, 0.85f, 0.3f, 1});
         }
         for (const auto& b : ov->buttons) {
             r_.SubmitUIImage(b.rect, nullptr, {0, 0, 1, 1}, b.label == "Skip" ? glm::vec4(0.3f, 0.3f, 0.36f, 1) : glm::vec4(0.2f, 0.7f, 0.35f, 1));
-            if (font_) r_.SubmitUIText(b.rect, b.label, *font_, b.rect.w * 0.45f, {1, 1, 1, 1});
+            if (font_) {
+                // Sized so the longest translation still fits the button.
+                const std::string& text = Strings::Get(b.key);
+                const float size = std::min(b.rect.w * 0.45f, b.rect.z * 1.6f / std::max<size_t>(text.size(), 4));
+                r_.SubmitUIText(b.rect, text, *font_, size, {1, 1, 1, 1});
+            }
         }
     }
     r_.EndFrame();

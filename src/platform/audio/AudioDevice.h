@@ -25,6 +25,9 @@ public:
     virtual void Update(float dt);
     // A short buzz; logs "vibrate (no haptic device)" where there is none.
     virtual void Vibrate() = 0;
+    // A named pattern of milliseconds, on and off in turn ({on, off, on, ...}).
+    // Recorded as a "vibrate" event with the name in place of the clip.
+    virtual void Vibrate(const std::string& name, const std::vector<unsigned>& pattern) = 0;
     // "openal" or "silent".
     virtual const char* BackendName() const = 0;
 

@@ -15,6 +15,9 @@ public:
     static void Vibrate() {
         if (vibration_) Device().Vibrate();
     }
+    static void Vibrate(const std::string& name, const std::vector<unsigned>& pattern) {
+        if (vibration_) Device().Vibrate(name, pattern);
+    }
     // The player's setting: off, Vibrate does nothing.
     static void VibrationOn(bool on) { vibration_ = on; }
     static bool VibrationOn() { return vibration_; }

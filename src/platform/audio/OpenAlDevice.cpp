@@ -71,7 +71,13 @@ void OpenAlDevice::Update(float dt) {
     AudioDevice::Update(dt);
     // Every voice here was made by CreateVoice above.
     for (AudioVoice* v : Voices()) static_cast<OpenAlVoice*>(v)->Refill();
+    haptics_.Update(dt);
     DropUnusedBuffers();
+}
+
+void OpenAlDevice::Vibrate(const std::string& name, const std::vector<unsigned>& pattern) {
+    Record(name, "vibrate");
+    if (!haptics_.Play(pattern, 0.7f)) Log::Info("vibrate " + name + " (no haptic device)");
 }
 
 void OpenAlDevice::Vibrate() {

@@ -24,6 +24,7 @@ public:
     std::unique_ptr<AudioVoice> CreateVoice() override;
     void Update(float dt) override;
     void Vibrate() override;
+    void Vibrate(const std::string& name, const std::vector<unsigned>& pattern) override;
     const char* BackendName() const override { return "openal"; }
 
     // The AL buffer holding the clip's samples; 0 if the upload failed.

@@ -15,6 +15,13 @@ void SilentDevice::Update(float dt) {
     for (AudioVoice* v : Voices()) static_cast<SilentVoice*>(v)->Advance(dt);
 }
 
+void SilentDevice::Vibrate(const std::string& name, const std::vector<unsigned>& pattern) {
+    Record(name, "vibrate");
+    std::string ms;
+    for (unsigned v : pattern) ms += (ms.empty() ? "" : " ") + std::to_string(v);
+    Log::Info("vibrate " + name + " [" + ms + "] (no haptic device)");
+}
+
 void SilentDevice::Vibrate() {
     Record("", "vibrate");
     Log::Info("vibrate (no haptic device)");

@@ -12,5 +12,6 @@ public:
     std::unique_ptr<AudioVoice> CreateVoice() override;
     void Update(float dt) override;
     void Vibrate() override;
+    void Vibrate(const std::string& name, const std::vector<unsigned>& pattern) override;
     const char* BackendName() const override { return "silent"; }
 };

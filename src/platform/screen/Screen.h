@@ -22,6 +22,10 @@ public:
     static int Width() { return width_; }
     static int Height() { return height_; }
     static ScreenRect SafeArea() { return safeArea_; }
+    // A phone held sideways: the game, made for portrait, asks to be turned.
+    // Set by a landscape device profile and by the web page on a touch phone.
+    static bool PhoneSideways() { return sideways_; }
+    static void PhoneSideways(bool on) { sideways_ = on; }
 
     // The frame loop sets these; a rotation or resize changes them.
     static void Set(int width, int height, ScreenRect safeArea);
@@ -43,4 +47,5 @@ private:
     static inline int height_ = 960;
     static inline ScreenRect safeArea_{0, 0, 540, 960};
     static inline bool reducedMotion_ = false;
+    static inline bool sideways_ = false;
 };

@@ -88,12 +88,9 @@ TEST(SoundBank, EverySoundIsWellFormedAndClean) {
         }
         const double rms = std::sqrt(energy / double(s.size())) / 32768.0;
         EXPECT_LT(peak, 32000) << "clipped or too hot";
-        // Effects peak near -3 dBFS; the music sits lower, under them.
-        if (e.rate == 22050) {
-            EXPECT_LT(Db(peak / 32768.0), -6.0);
-        } else {
-            EXPECT_NEAR(Db(peak / 32768.0), -3.0, 0.5);
-        }
+        // Effects and music peak near -3 dBFS; the scene's volumes set the
+        // balance between them, so the music is heard, not buried.
+        EXPECT_NEAR(Db(peak / 32768.0), -3.0, 0.5);
         EXPECT_GT(Db(peak / 32768.0), -12.0) << "too quiet";
         EXPECT_GT(Db(rms), -36.0) << "practically silent";
 

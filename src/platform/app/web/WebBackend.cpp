@@ -57,6 +57,7 @@ EM_JS(int, gt_web_layout, (int* size, float* safe), {
     const l = Module.gtWeb.layout;
     HEAP32[size >> 2] = l.width;
     HEAP32[(size >> 2) + 1] = l.height;
+    HEAP32[(size >> 2) + 2] = l.sideways ? 1 : 0;
     for (let i = 0; i < 4; ++i) HEAPF32[(safe >> 2) + i] = l.safe[i];
     return l.generation;
 });
@@ -247,7 +248,7 @@ private:
     }
 
     void UpdateLayout() {
-        int size[2] = {0, 0};
+        int size[3] = {0, 0, 0};
         float safe[4] = {0, 0, 0, 0};
         const int generation = gt_web_layout(size, safe);
         if (generation != generation_) {
@@ -255,6 +256,7 @@ private:
             width_ = size[0] > 0 ? size[0] : 1;
             height_ = size[1] > 0 ? size[1] : 1;
             safe_ = {safe[0], safe[1], safe[2], safe[3]};
+            Screen::PhoneSideways(size[2] != 0);
         }
         // The app sets the whole window as the screen at start-up; the page's cut-outs win.
         if (Screen::Width() != width_ || Screen::Height() != height_ || !(Screen::SafeArea() == safe_))
