@@ -21,6 +21,8 @@ inline constexpr const char* MusicVolume = "MusicVolume";      // float, absent 
 inline constexpr const char* EffectsVolume = "EffectsVolume";  // float, absent = 1: every other sound
 inline constexpr const char* Vibration = "Vibration";          // int, absent = 1: 0 turns vibration off
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
+// "WaitingApplied" (string) is the store's own: the last waiting file of a
+// locked session applied to it (Preferences), so none is applied twice.
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each
 }  // namespace PrefKeys
