@@ -204,9 +204,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       const note = document.createElement('div');
       note.id = 'elsewhere';
       note.textContent = 'The game is open in another tab. It starts here once that tab is closed.';
-      document.body.appendChild(note);
+      // A reload waits a moment for the page it replaces to let go: no note for that.
+      const shown = setTimeout(() => document.body.appendChild(note), 400);
       navigator.locks.request('globetrot saves', () => {
         web.elsewhere = false;
+        clearTimeout(shown);
         note.remove();
         load();
         return holdForever();

@@ -10,7 +10,7 @@
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
 #include "platform/core/ContentError.h"
-#include "platform/app/App.h"
+#include "platform/app/Lookups.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/SceneRendering.h"
@@ -133,13 +133,15 @@ void PlanetLoader::LoadPlanet() {
     if (CA) CA->SetDefaults();
 }
 
-// Once every planet of every world was built, all the session's content is
+// Once every planet of every world was built and the last new one played
+// (the next planet built comes after its run), all the session's content is
 // in: its memory should stop growing there (the soak reads it).
 void PlanetLoader::NoteMet(const std::string& world, int level) {
     static std::set<std::pair<std::string, int>> met;
+    static bool allMet = false;
+    if (allMet) EngineSystems::MarkMemory("every planet was met");
     met.emplace(world, level);
-    if (met.size() == Worlds::All().size() * static_cast<size_t>(Worlds::kLevels))
-        App::MarkMemory("every planet was met");
+    allMet = met.size() == Worlds::All().size() * static_cast<size_t>(Worlds::kLevels);
 }
 
 void PlanetLoader::ResetPlanet() {

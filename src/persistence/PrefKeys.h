@@ -23,6 +23,8 @@ inline constexpr const char* Vibration = "Vibration";          // int, absent = 
 inline constexpr const char* ReduceMotion = "ReduceMotion";    // int, absent = the platform's wish: 1 less motion, 0 full
 // "Msaa" (int, absent = -1: automatic) is the window's, kept by App from --msaa.
 inline constexpr const char* Ghost = "Ghost";                  // int, absent = 1: 0 hides the best run's ghost
+// "WaitingApplied" (string) is the store's own: the last waiting file of a
+// locked session applied to it (Preferences), so none is applied twice.
 inline constexpr const char* SoundMuted = "SoundMuted";        // int, 0: 1 while the sound button is off
 inline constexpr const char* Steered = "Steered";              // int, 0: 1 once the player has steered in a run
 inline constexpr const char* BestStarsPrefix = "BestStars ";   // + biome, string: nine digits 0-3, a level each

@@ -1,4 +1,5 @@
 #include "platform/app/App.h"
+#include "platform/app/Lookups.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,10 +52,11 @@ std::string g_memoryMark;
 long g_memoryMarkKb = -1;
 }  // namespace
 
-void App::MarkMemory(const std::string& when) {
+void EngineSystems::MarkMemory(const std::string& when) {
     if (g_memoryMarkKb >= 0) return;  // the first mark counts
     g_memoryMark = when;
     g_memoryMarkKb = PeakRssKb();
+    Log::Info("memory: " + when + "; the peak so far is " + std::to_string(g_memoryMarkKb / 1024) + " MB");
 }
 
 std::chrono::steady_clock::time_point App::ProcessStart() {

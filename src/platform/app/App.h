@@ -41,9 +41,6 @@ public:
     bool WriteDump(const std::string& path) const;
 
     static std::chrono::steady_clock::time_point ProcessStart();
-    // The game marks the moment its memory should have stopped growing (say,
-    // once every planet was built); --stats prints the peak at that moment.
-    static void MarkMemory(const std::string& when);
 
 private:
     int MoveProgress();

@@ -4,7 +4,13 @@
 
 namespace {
 std::vector<LogLine>& Store() {
-    static std::vector<LogLine> lines;
+    // Room for every line kept from the start: a long session's memory does
+    // not jump when the log passes a power of two and its array is copied.
+    static std::vector<LogLine> lines = [] {
+        std::vector<LogLine> v;
+        v.reserve(Log::kMaxLines);
+        return v;
+    }();
     return lines;
 }
 bool g_echo = true;
