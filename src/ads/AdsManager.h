@@ -22,8 +22,6 @@ public:
     // its advertisement each time it is shown.
     void Offer(const std::string& rewardType);
 
-    const std::string& RewardType() const { return rewardType; }
-
     AdsManager();
 
 private:

@@ -17,9 +17,6 @@ public:
     void SkinState();
     void BuySelect();
 
-    int InteractingSkinID() const { return interactingSkinID; }
-    const std::vector<Ref<SceneObject>>& AllSkins() const { return allSkins; }
-
 private:
     void OnEnable() override;
     void OnDisable() override;

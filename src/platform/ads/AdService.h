@@ -46,7 +46,6 @@ public:
     // delivers results that are due (on the calling, main thread).
     void Update(float dt);
     bool Covering() const { return overlay_.has_value(); }
-    bool Initialized() const { return initialized_; }
     const std::string& GameId() const { return gameId_; }
 
     // The overlay, for drawing and for fingers.

@@ -13,7 +13,6 @@ public:
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t BindingCount() const { return bindings_.size(); }
-    size_t ListenerCount() const { return listeners_.size(); }
 
     void Invoke() const {
         // Copies: a handler may add or remove listeners of this very event.

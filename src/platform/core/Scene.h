@@ -43,7 +43,6 @@ public:
     // Template files by name ("prefabs/Earth/Level_1"), cached. When the file
     // is read by this call, parsed (if given) receives its parse.
     Template LoadTemplate(const std::string& name, std::shared_ptr<const ObjectDesc>* parsed = nullptr);
-    const std::string& TemplatesDir() const { return templatesDir_; }
 
     // Objects made at run time.
     SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr);
@@ -89,7 +88,6 @@ public:
     // An object became active or inactive in the hierarchy, or is on its way out.
     void OnActivityChanged() { ++activity_; }
     void BuildPlaceholder(SceneObject& o);
-    uint64_t NextSequence() { return ++sequence_; }
 
 private:
     friend class SceneLoader;
@@ -138,7 +136,6 @@ private:
     std::vector<RoutineEntry> incoming_;
     int building_ = 0;  // while > 0, activation changes run no hooks
     bool deferInactiveCopies_ = true;
-    uint64_t sequence_ = 0;
     uint64_t componentSerial_ = 0;
     std::string templatesDir_;
     std::map<std::string, Template> templates_;

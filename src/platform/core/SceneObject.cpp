@@ -4,10 +4,7 @@
 
 #include "platform/core/Scene.h"
 
-SceneObject::SceneObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {
-    sequence_ = scene_->NextSequence();
-}
+SceneObject::SceneObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
 
 SceneObject::~SceneObject() {
     Transform::HierarchyChanged();

@@ -64,7 +64,6 @@ public:
         desc_.reset();
         makeDesc_ = std::move(make);
     }
-    uint64_t Sequence() const { return sequence_; }
 
     // Transform callback: the parent changed, so the active state may have.
     void OnParentChanged();
@@ -84,7 +83,6 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     bool unbuilt_ = false;
-    uint64_t sequence_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::shared_ptr<const ObjectDesc> desc_;

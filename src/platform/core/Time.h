@@ -7,7 +7,6 @@
 class Time {
 public:
     static float DeltaTime() { return inPhysics_ ? kFixedStep : delta_; }
-    static float FixedDeltaTime() { return kFixedStep; }
     static double Now() { return now_; }
     static int64_t FrameCount() { return frame_; }
 

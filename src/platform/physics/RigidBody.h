@@ -22,7 +22,6 @@ public:
     void UseGravity(bool on);
     bool FreezeRotation() const { return freezeRotation_; }
     void FreezeRotation(bool on);
-    bool IsKinematic() const { return kinematic_; }
     // Force: mass-dependent, acts over the step. Acceleration: the same
     // change of velocity whatever the mass.
     void AddForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);

@@ -56,7 +56,6 @@ public:
     // The store is usable either way.
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return db_ != nullptr; }
     // True when the values will not outlive the session.
     bool InMemory() const { return inMemory_; }
     const std::string& Path() const { return path_; }

@@ -35,8 +35,6 @@ public:
     int DrawableHeight() const;
     void Swap();
     SDL_Window* Handle() const { return window_; }
-    int MsaaSamples() const { return samples_; }
-    bool VsyncOn() const { return vsync_; }
     // "GL_RENDERER / GL_VERSION", for logs and stats.
     std::string DriverName() const;
     // Whether a GL_RENDERER string names a CPU rasterizer (Mesa's llvmpipe,

@@ -17,7 +17,6 @@ public:
     ~Mesh();
 
     const MeshData& Data() const { return *data_; }
-    const std::shared_ptr<const MeshData>& SharedData() const { return data_; }
     // Replaces the data; buffers are rebuilt at the next draw.
     void SetData(std::shared_ptr<const MeshData> data);
     const MeshBounds& Bounds() const { return data_->bounds; }

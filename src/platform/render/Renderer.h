@@ -82,7 +82,6 @@ public:
     // Draws the frame (sized as BeginFrame says) into part of a larger
     // window, with black bars around it: a simulated phone screen.
     void SetLetterbox(int x, int y, int w, int h, int windowW, int windowH);
-    void ClearLetterbox() { letterbox_ = false; }
     // Used when no sky is drawn.
     void SetClearColor(const glm::vec4& color) { clearColor_ = color; }
     void SetCamera(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition);
