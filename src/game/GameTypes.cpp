@@ -37,6 +37,7 @@
 #include "ui/LevelLoader.h"
 #include "ui/LevelUnlocker.h"
 #include "ui/SafeAreaDetection.h"
+#include "ui/HolePointer.h"
 #include "ui/SafeAreaPanel.h"
 #include "ui/Star.h"
 
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<LevelRecords>("LevelRecords");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<QuitButton>("QuitButton");
+    TypeRegistry::Register<HolePointer>("HolePointer");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {
