@@ -44,9 +44,12 @@ protected:
     SceneObject* Badge() { return S().FindPath("Canvas/Gameplay/Hole Pointer/Badge"); }
 
     // Turns the planet so the hole lies `degrees` ahead of the ball, the run
-    // held so nothing rolls while the pointer looks.
+    // held so nothing rolls while the pointer looks, and the level's hazards
+    // put away so the turn never drops the ball onto one.
     void HoleAhead(SceneObject* hole, float degrees) {
         gm->IsPlaying(false);
+        for (const char* tag : {"Obstacle", "Trap", "Water", "Coin"})
+            for (SceneObject* o : LevelObjects(tag)) o->SetActive(false);
         Transform& pt = Planet()->GetTransform();
         const glm::vec3 c = pt.Position();
         const glm::vec3 up = glm::normalize(ball->GetTransform().Position() - c);
@@ -86,7 +89,8 @@ TEST_P(HolePointerOnEveryLevel, PointsAtTheHoleAtTheStartAndGivesWayToTheFlag) {
         const glm::vec2 foot = OnScreen(c + n * radius), next = OnScreen(c + step * radius);
         const float way = ScreenAngle(next - foot);
 
-        EXPECT_FALSE(hp->FlagInView());
+        EXPECT_FALSE(hp->FlagInView()) << "hole " << hole->GetTransform().Position().x << " "
+                                       << hole->GetTransform().Position().y << " " << hole->GetTransform().Position().z;
         EXPECT_EQ(hp->Opacity(), 1.0f);
         ASSERT_NE(Badge(), nullptr);
         EXPECT_TRUE(Badge()->ActiveSelf());

@@ -63,7 +63,7 @@ Spot WantedHole(int world, int level, const DriftPath& drift) {
     if (level <= 1) {
         // Three places along the unsteered path, a hole just to either side
         // of it at each: still in the way of a ball left to roll.
-        const double p = 108 + 12 * (w / 2);
+        const double p = 112 + 12 * (w / 2);
         return {p, drift.Side(p) + (w % 2 ? -5.2 : 5.2)};
     }
     if (level <= 6) {
@@ -71,7 +71,7 @@ Spot WantedHole(int world, int level, const DriftPath& drift) {
         // that share a side for this level stand apart along the roll.
         const int k = w / 2;
         const double sign = (w + level) % 2 ? -1 : 1;
-        const double p = 118 + 8 * (level - 2) + 12 * (k - 1);
+        const double p = 124 + 7 * (level - 2) + 12 * (k - 1);
         return {p, drift.Side(p) + sign * ((7 + 5 * (level - 2)) + 4 * k)};
     }
     // Round the far side, on a ring about the point opposite the start: some

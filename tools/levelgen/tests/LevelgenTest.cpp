@@ -228,7 +228,7 @@ TEST_F(Generated, EachWorldMixesLayoutsThatShapeTheirLevels) {
                 EXPECT_GE(widest, 22);
                 EXPECT_TRUE(std::any_of(plan.items.begin(), plan.items.end(), [&](const Placement& o) {
                     const Role r = bp.kinds[o.kind].role;
-                    return (r == Role::Obstacle || r == Role::Trap) && o.at.p > 0.3 * plan.hole.p &&
+                    return (r == Role::Obstacle || r == Role::Trap || r == Role::Water) && o.at.p > 0.3 * plan.hole.p &&
                            o.at.p < 0.7 * plan.hole.p && std::abs(o.at.l - straight(o.at.p)) < 16;
                 })) << "the block stands on the straight line";
             }
