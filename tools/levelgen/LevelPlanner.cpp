@@ -59,7 +59,7 @@ LevelPlanner::LevelPlanner(const BiomeStyle& style, const std::vector<Kind>& kin
 namespace {
 // Where a level's hole would lie if no other world's were near it.
 Spot WantedHole(int world, int level, const DriftPath& drift) {
-    const int w = std::clamp(world, 0, 5);
+    const int w = std::max(world, 0);
     if (level <= 1) {
         // Three places along the unsteered path, a hole just to either side
         // of it at each: still in the way of a ball left to roll.
@@ -80,7 +80,7 @@ Spot WantedHole(int world, int level, const DriftPath& drift) {
     // a little past the far side, so six worlds fit on it well apart.
     const double r = level == 7 ? 11.5 : level == 8 ? 11 : 10.5;
     static const int kSlot[6] = {0, 3, 1, 4, 2, 5};
-    const double phi = (60.0 * ((kSlot[w] + level) % 6) + 20.0 * (level - 7) - 90) * kPi / 180;
+    const double phi = (60.0 * ((kSlot[w % 6] + w / 6 + level) % 6) + 20.0 * (level - 7) - 90) * kPi / 180;
     // The ring's centre lies a little off the unsteered path's side, so the
     // path never runs through it.
     return {182 - r * std::cos(phi), -5 + r * std::sin(phi)};
@@ -98,7 +98,7 @@ Spot LevelPlanner::HoleSpot(int world, int level, const DriftPath& drift) {
     // wants: the first worlds keep theirs, later ones step aside.
     std::vector<Spot> taken;
     Spot mine;
-    for (int w = 0; w <= std::clamp(world, 0, 5); ++w) {
+    for (int w = 0; w <= std::max(world, 0); ++w) {
         const Spot want = WantedHole(w, level, drift);
         const double side = want.l - drift.Side(want.p);
         Spot best = want;

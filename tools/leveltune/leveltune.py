@@ -358,8 +358,8 @@ def main():
 
     def choose():
         """One measured value per level such that the curve holds: within a world
-        each level won by fewer plans than the one before, each world's level by
-        fewer than the same level of the world before it. Levels are taken in
+        each level won by fewer plans than the one before, and the worlds' mean
+        shares falling in menu order. Levels are taken in
         menu order; each takes the value nearest its target that still leaves
         the rest a way through, where the rest take the highest value their
         neighbours allow (the highest leaves the most room after it, so that
@@ -379,12 +379,12 @@ def main():
                                                       abs(c[0][1] - start[w][l - 1][1])))
 
         def bound(pick, w, l):
-            i = names.index(w)
+            # Within a world each level below the one before; across the
+            # worlds the targets' world factor keeps the means apart, and
+            # only the means are asked to fall (see broken below).
             b = 2.0
             if l > 1:
                 b = min(b, pick[(w, l - 1)][1]["win"])
-            if i > 0:
-                b = min(b, pick[(names[i - 1], l)][1]["win"])
             return b - 1e-6
 
         def completes(pick, rest):
@@ -414,9 +414,9 @@ def main():
                 stuck = True
         broken = 0
         for w, l in order:
-            i = names.index(w)
             broken += l > 1 and pick[(w, l)][1]["win"] >= pick[(w, l - 1)][1]["win"]
-            broken += i > 0 and pick[(w, l)][1]["win"] >= pick[(names[i - 1], l)][1]["win"]
+        means = [sum(pick[(w, l)][1]["win"] for l in range(1, 10)) / 9 for w in names]
+        broken += sum(means[i] >= means[i - 1] for i in range(1, len(means)))
         return pick, broken
 
     pick = None

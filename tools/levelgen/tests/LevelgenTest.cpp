@@ -517,8 +517,9 @@ TEST(DriftPathTest, TheSteadyTurnBendsThePathAndTheHoleFollowsIt) {
 TEST(LevelPlannerTest, HolesOfALevelStandApartAcrossTheWorldsAndLaterOnesLieFarther) {
     const DriftPath drift(Generator::kForwardRate, Generator::kYawRate);
     const Spot start{0, 0};
+    // Two worlds more than the game has: an added world finds room too.
     for (int level = 1; level <= 9; ++level)
-        for (int world = 0; world < 6; ++world) {
+        for (int world = 0; world < 8; ++world) {
             SCOPED_TRACE(std::to_string(world) + " " + std::to_string(level));
             const Spot h = LevelPlanner::HoleSpot(world, level, drift);
             EXPECT_GE(h.p, 100);
@@ -530,7 +531,7 @@ TEST(LevelPlannerTest, HolesOfALevelStandApartAcrossTheWorldsAndLaterOnesLieFart
             // The last levels lie round the far side: the shortest way there
             // is long, whichever way the ball goes.
             const double far = SurfaceFrame::AngleBetween(h, start);
-            if (level >= 7) {
+            if (level >= 7 && world < 6) {
                 EXPECT_GE(far, 162);
             }
             if (level >= 2) {
