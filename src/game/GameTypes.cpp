@@ -50,6 +50,7 @@
 #include "ui/LevelLoader.h"
 #include "ui/LevelUnlocker.h"
 #include "ui/SafeAreaDetection.h"
+#include "ui/HolePointer.h"
 #include "ui/SafeAreaPanel.h"
 #include "ui/Star.h"
 
@@ -98,6 +99,7 @@ void RegisterGameComponents() {
     TypeRegistry::Register<LockHints>("LockHints");
     TypeRegistry::Register<RotateHint>("RotateHint");
     TypeRegistry::Register<SteerHint>("SteerHint");
+    TypeRegistry::Register<HolePointer>("HolePointer");
 }
 
 std::string LoadGameContent(const std::string& contentDir) {

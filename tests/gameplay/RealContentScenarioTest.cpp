@@ -162,7 +162,7 @@ TEST_P(RealBounce, BouncesPlanetAndBallAndPlaysHit) {
 
 INSTANTIATE_TEST_SUITE_P(Earth, RealBounce,
                          ::testing::Values(BounceCase{0, "Obstacle", false}, BounceCase{1, "Obstacle", false},
-                                           BounceCase{3, "Trap", true}));
+                                           BounceCase{5, "Trap", true}));
 
 TEST_F(RealRun, AnObstacleLeavesAShieldOn) {
     Start("Earth", 1);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Biomes, RealCoin,
                                            CoinCase{"Racing", 600}));
 
 TEST_F(RealRun, ATrapWithoutShieldEndsTheRunAndResurrectionRemovesTheWholeTrap) {
-    Start("Earth", 3);
+    Start("Earth", 5);
     SceneObject* trigger = LevelObject("Trap");
     ASSERT_NE(trigger, nullptr);
     SceneObject* trap = trigger->GetTransform().Parent()->Owner();

@@ -76,7 +76,7 @@ protected:
         s.forced = ShowResult::Finished;
         AdService::Get().Configure(s);
         Prefs::SetInt(PrefKeys::FirstRun, 1);
-        StoreResumePoint("Earth", 3);  // a level with traps
+        StoreResumePoint("Earth", 5);  // a level with traps
         d.Load();
     }
 
@@ -175,7 +175,7 @@ TEST_P(LeavingARun, NothingOfTheRunGoesOnAfterwards) {
     d.Seconds(0.2f);
     EXPECT_TRUE(d.Game().IsPlaying()) << "the new run rolls after its delay";
     EXPECT_EQ(Screen(), "run");
-    EXPECT_EQ(d.Game().CurrentLevel(), 3) << "the level just played";
+    EXPECT_EQ(d.Game().CurrentLevel(), 5) << "the level just played";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Screens, FollowTheMenusTheRunAndItsCards) {
     UiDriver d;
     d.Open();
-    StoreResumePoint("Earth", 3);  // a level with traps; the tutorial not seen yet
+    StoreResumePoint("Earth", 5);  // a level with traps; the tutorial not seen yet
     d.Load();
     auto screen = [] { return std::string(Screens::Name(Screens::Instance()->Current())); };
     EXPECT_EQ(screen(), "tutorial") << "a first launch shows the tutorial over the menu";

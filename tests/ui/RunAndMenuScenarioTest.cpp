@@ -94,8 +94,8 @@ TEST_P(AfterAWaterLoss, TheNextRunOrTheMenuIsNotDrownedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AfterAWaterLoss,
-                         ::testing::Values(WaterCase{"Racing4_Replay", "Racing", 3, "Replay"},
-                                           WaterCase{"Racing4_Menu", "Racing", 3, "Menu"},
+                         ::testing::Values(WaterCase{"Racing5_Replay", "Racing", 4, "Replay"},
+                                           WaterCase{"Racing5_Menu", "Racing", 4, "Menu"},
                                            WaterCase{"Candy3_Replay", "Candy", 2, "Replay"},
                                            WaterCase{"Candy3_Menu", "Candy", 2, "Menu"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -237,7 +237,7 @@ TEST(OutOfReach, TheBallMeetsEveryColliderAsIfAllWereMovedEveryStep) {
 
 TEST(DrownedBall, ComesToRestInsideThePlanetAndTheCameraStaysOnIt) {
     UiDriver d;
-    LaunchAt(d, "Racing", 3);
+    LaunchAt(d, "Racing", 4);
     d.StartRun(0.0f);
     ASSERT_TRUE(WaitShown(d, kFailed, 40.0f));
     SceneObject* planet = d.GetScene().FindWithTag("Planet");
@@ -372,7 +372,7 @@ TEST(KeyA, OnTheGiftPanelDoesNothing) {
 
 TEST(KeyA, ActsAsNextReplayOrRestartWhereThoseAre) {
     UiDriver d;
-    LaunchAt(d, "Earth", 3);
+    LaunchAt(d, "Earth", 5);
     // In play: a restart of the level.
     d.StartRun(1.0f);
     ASSERT_GT(d.Pc().Distance(), 0.0f);
@@ -381,7 +381,7 @@ TEST(KeyA, ActsAsNextReplayOrRestartWhereThoseAre) {
     EXPECT_FALSE(d.Game().IsPlaying());
     d.Seconds(1.5f);
     EXPECT_TRUE(d.Game().IsPlaying());
-    EXPECT_EQ(PlanetName(d), "Planet Earth 4");
+    EXPECT_EQ(PlanetName(d), "Planet Earth 6");
     // After a loss: Replay.
     d.LoseRun();
     ASSERT_TRUE(d.Shown(kFailed));
@@ -396,8 +396,8 @@ TEST(KeyA, ActsAsNextReplayOrRestartWhereThoseAre) {
     PressA(d);
     EXPECT_FALSE(d.Shown(kPassed));
     d.Seconds(1.5f);
-    EXPECT_EQ(PlanetName(d), "Planet Earth 5");
-    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 5");
+    EXPECT_EQ(PlanetName(d), "Planet Earth 7");
+    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 7");
 }
 
 // ---- the double-coin reward ---------------------------------------------------

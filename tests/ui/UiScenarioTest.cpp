@@ -156,12 +156,12 @@ TEST_F(UiScenario, PlayShowsZeroThenTheDistanceInMetres) {
     EXPECT_NE(shown, "0.0 m");
 }
 
-// Level 4 of Earth has traps to run into.
+// Level 6 of Earth has traps to run into.
 class TrapLevel : public UiScenario {
 protected:
     void SetUp() override {
         d.Open();
-        StoreResumePoint("Earth", 3);
+        StoreResumePoint("Earth", 5);
         Prefs::SetInt(PrefKeys::FirstRun, 1);
         d.Load();
     }
@@ -179,7 +179,7 @@ TEST_F(TrapLevel, ALostRunShowsLevelFailedWithTheDistance) {
 }
 
 TEST_F(TrapLevel, MenuAfterALossShowsTheCurrentLevelInTheLabel) {
-    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 4");
+    EXPECT_EQ(d.Text(kLevelText), "Earth\nLevel 6");
     d.StartRun();
     d.LoseRun();
     ASSERT_TRUE(d.Shown(kFailed));

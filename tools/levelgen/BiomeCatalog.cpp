@@ -51,6 +51,11 @@ const std::vector<BiomeStyle>& BiomeCatalog::All() {
                     if (reroll.size() != b.reroll.size()) throw std::invalid_argument("reroll must list 9 numbers");
                     std::copy(reroll.begin(), reroll.end(), b.reroll.begin());
                 }
+                if (s.contains("layouts")) {
+                    const auto layouts = s.at("layouts").get<std::vector<std::string>>();
+                    if (layouts.size() != b.layouts.size()) throw std::invalid_argument("layouts must list 9 names");
+                    std::copy(layouts.begin(), layouts.end(), b.layouts.begin());
+                }
                 if (s.contains("hardness")) {
                     const auto hard = s.at("hardness").get<std::vector<double>>();
                     if (hard.size() != b.hardness.size()) throw std::invalid_argument("hardness must list 9 numbers");

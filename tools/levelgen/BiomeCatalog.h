@@ -43,6 +43,9 @@ struct BiomeStyle {
     // tools/leveltune picks these so the share of random thumbs that win
     // falls along the levels and the worlds (docs/levels.md).
     std::array<double, 9> hardness{};
+    // The way level n is laid out, layouts[n - 1]: one of LevelPlanner's
+    // layout names ("gates", "slalom", "islands", "ring road").
+    std::array<std::string, 9> layouts{"gates", "gates", "gates", "gates", "gates", "gates", "gates", "gates", "gates"};
 };
 
 class BiomeCatalog {

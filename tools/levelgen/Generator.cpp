@@ -7,10 +7,12 @@
 #include "LevelWriter.h"
 #include "ObjectLibrary.h"
 #include "WorldWriter.h"
+#include "platform/core/Log.h"
 
 bool Generator::WriteAll(ContentWriter& out) {
     const SurfaceFrame frame(LevelWriter::kRadius);
     const DriftPath drift(kForwardRate, kYawRate);
+    bool ok = true;
     ObjectLibrary::WriteClips(out);
     EffectLibrary::Write(out);
     const std::vector<Kind> common = ObjectLibrary::WriteCommon(out);
@@ -19,10 +21,20 @@ bool Generator::WriteAll(ContentWriter& out) {
         const std::vector<Kind> decor = ObjectLibrary::WriteDecor(style, out);
         kinds.insert(kinds.end(), common.begin(), common.end());
         const LevelPlanner planner(style, kinds, frame, drift);
-        for (int n = 1; n <= 9; ++n) LevelWriter::Write(style, planner.Plan(n), kinds, frame, out, decor);
+        for (int n = 1; n <= 9; ++n) {
+            Layout layout;
+            if (!LevelPlanner::Parse(style.layouts[static_cast<size_t>(n - 1)], &layout)) {
+                Log::Error("levelgen: worlds.json: world \"" + style.name + "\", level " + std::to_string(n) +
+                           ": unknown layout \"" + style.layouts[static_cast<size_t>(n - 1)] +
+                           "\" (gates, slalom, islands or ring road)");
+                ok = false;
+                continue;
+            }
+            LevelWriter::Write(style, planner.Plan(n), kinds, frame, out, decor);
+        }
     }
     WorldWriter::Write(out);
-    return out.Ok();
+    return ok && out.Ok();
 }
 
 std::vector<LevelReport> Generator::CheckAll(const std::string& contentDir) {

@@ -348,8 +348,9 @@ LevelReport LevelChecker::CheckJson(const std::string& contentDir, const std::st
         all.push_back(pl);
     }
     if (r.holes != 1) ck.Problem(name, "has " + std::to_string(r.holes) + " holes, expected one");
-    if (r.holes == 1 && (r.hole.p < 100 || r.hole.p > 181))
-        ck.Problem(name, "the hole is " + std::to_string(r.hole.p) + " degrees ahead, expected 100 to 180");
+    // Ahead, up to a little past the far side (the last levels ring it).
+    if (r.holes == 1 && (r.hole.p < 100 || r.hole.p > 195))
+        ck.Problem(name, "the hole is " + std::to_string(r.hole.p) + " degrees ahead, expected 100 to 195");
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
             if (frame.Arc(all[i].at, all[j].at) < all[i].footprint + all[j].footprint - 0.01)

@@ -56,18 +56,91 @@ LevelPlanner::LevelPlanner(const BiomeStyle& style, const std::vector<Kind>& kin
         if (BiomeCatalog::All()[i].name == style.name) world_ = static_cast<int>(i);
 }
 
-double LevelPlanner::HoleAhead(int world, int level) {
-    // Farther along the roll as levels rise, and a little farther in each
-    // later world, but never past the far side of the planet: the way to the
-    // hole is always ahead. The steps (7.5 a level, 1.25 a world) keep every
-    // hole of the game on its own spot.
-    return 112 + 7.5 * (std::clamp(level, 1, 9) - 1) + 1.25 * std::clamp(world, 0, 5);
+namespace {
+// Where a level's hole would lie if no other world's were near it.
+Spot WantedHole(int world, int level, const DriftPath& drift) {
+    const int w = std::max(world, 0);
+    if (level <= 1) {
+        // Three places along the unsteered path, a hole just to either side
+        // of it at each: still in the way of a ball left to roll.
+        const double p = 112 + 12 * (w / 2);
+        return {p, drift.Side(p) + (w % 2 ? -5.2 : 5.2)};
+    }
+    if (level <= 6) {
+        // Farther along and farther off the path as levels rise; the worlds
+        // that share a side for this level stand apart along the roll.
+        const int k = w / 2;
+        const double sign = (w + level) % 2 ? -1 : 1;
+        const double p = 124 + 7 * (level - 2) + 12 * (k - 1);
+        return {p, drift.Side(p) + sign * ((7 + 5 * (level - 2)) + 4 * k)};
+    }
+    // Round the far side, on a ring about the point opposite the start: some
+    // 180 - r degrees from the start whichever way the ball goes, so the
+    // quickest line is long and three stars want a clean one. The ring runs
+    // a little past the far side, so six worlds fit on it well apart.
+    const double r = level == 7 ? 11.5 : level == 8 ? 11 : 10.5;
+    static const int kSlot[6] = {0, 3, 1, 4, 2, 5};
+    const double phi = (60.0 * ((kSlot[w % 6] + w / 6 + level) % 6) + 20.0 * (level - 7) - 90) * kPi / 180;
+    // The ring's centre lies a little off the unsteered path's side, so the
+    // path never runs through it.
+    return {182 - r * std::cos(phi), -5 + r * std::sin(phi)};
 }
 
-double LevelPlanner::HoleSide(int world, int level) {
-    // Level 1 on the unsteered line; later ones farther to a side, more so in later worlds.
-    if (level <= 1) return 0;
-    return (4 + 4.5 * (level - 1)) * (1 + 0.08 * std::clamp(world, 0, 5));
+double BowShape(double u) {
+    if (u <= 0.15 || u >= 0.85) return 0;
+    const double s = std::sin(kPi * (u - 0.15) / 0.7);
+    return s * s;
+}
+}  // namespace
+
+Spot LevelPlanner::HoleSpot(int world, int level, const DriftPath& drift) {
+    // Worlds in menu order, each taking the nearest free spot to the one it
+    // wants: the first worlds keep theirs, later ones step aside.
+    std::vector<Spot> taken;
+    Spot mine;
+    for (int w = 0; w <= std::max(world, 0); ++w) {
+        const Spot want = WantedHole(w, level, drift);
+        const double side = want.l - drift.Side(want.p);
+        Spot best = want;
+        bool found = false;
+        for (int ring = 0; ring <= 16 && !found; ++ring)
+            for (int dp = -ring; dp <= ring && !found; ++dp)
+                for (int dl = -ring; dl <= ring && !found; ++dl) {
+                    if (std::max(std::abs(dp), std::abs(dl)) != ring) continue;
+                    // Level 1 only moves along the unsteered path.
+                    if (level <= 1 && dl != 0) continue;
+                    Spot s{want.p + 1.5 * dp, want.l + 1.5 * dl};
+                    if (level <= 1) s.l = drift.Side(s.p) + side;
+                    if (s.p < 100 || s.p > 194 || std::abs(s.l) > 60) continue;
+                    if (level >= 2 && std::abs(s.l - drift.Side(s.p)) < kOffThePath) continue;
+                    found = std::all_of(taken.begin(), taken.end(), [&](const Spot& t) {
+                        return SurfaceFrame::AngleBetween(s, t) >= kHoleSpacing;
+                    });
+                    if (found) best = s;
+                }
+        taken.push_back(best);
+        mine = best;
+    }
+    return mine;
+}
+
+const char* LevelPlanner::Name(Layout l) {
+    switch (l) {
+        case Layout::Gates: return "gates";
+        case Layout::Slalom: return "slalom";
+        case Layout::Islands: return "islands";
+        case Layout::RingRoad: return "ring road";
+    }
+    return "gates";
+}
+
+bool LevelPlanner::Parse(const std::string& name, Layout* out) {
+    for (Layout l : {Layout::Gates, Layout::Slalom, Layout::Islands, Layout::RingRoad})
+        if (name == Name(l)) {
+            *out = l;
+            return true;
+        }
+    return false;
 }
 
 LevelPlan LevelPlanner::Plan(int level) const {
@@ -92,19 +165,35 @@ LevelPlan LevelPlanner::Plan(int level) const {
     // small change of it changes the layout a little, not into another one.
     const double hard = style_.hardness[static_cast<size_t>(std::clamp(level, 1, 9) - 1)];
 
-    // The hole: level 1 on the unsteered line, later ones off to a side.
-    const double ph = HoleAhead(world_, level);
-    const double side = (rng.Chance(0.5) ? 1 : -1) *
-                        (level <= 1 ? 0.0 : std::max(0.0, HoleSide(world_, level) + kSidePerHardness * hard));
-    plan.hole = {ph, std::clamp(drift_.Side(ph) + side, -60.0, 60.0)};
+    // The hole: its own spot for this world and level (see HoleSpot).
+    const size_t at = static_cast<size_t>(std::clamp(level, 1, 9) - 1);
+    if (!Parse(style_.layouts[at], &plan.layout)) plan.layout = Layout::Gates;
+    const Layout layout = plan.layout;
+    plan.hole = HoleSpot(world_, level, drift_);
+    const double ph = plan.hole.p;
+    rng.Next();  // the die that once picked the hole's side, so the rest fall as before
 
-    // The corridor bends from the unsteered line to the hole, swinging side to side.
-    const double swing = style_.wiggle.At(level) * (rng.Chance(0.5) ? 1 : -1);
-    const int waves = level >= 6 ? 2 : 1;
+    // The corridor bends from the unsteered line to the hole, swinging side
+    // to side; a slalom swings harder and more often, a ring road bows wide
+    // round the block it leaves on the straight line.
+    const double sway = rng.Chance(0.5) ? 1 : -1;
+    double swing = style_.wiggle.At(level) * sway;
+    int waves = level >= 6 ? 2 : 1;
+    double bow = 0;
+    if (layout == Layout::Slalom) {
+        waves = level >= 6 ? 3 : 2;
+        swing = sway * std::max(std::abs(swing), 12.0 + level);
+    } else if (layout == Layout::Islands) {
+        swing *= 0.5;
+    } else if (layout == Layout::RingRoad) {
+        swing = 0;
+        bow = sway * (28.0 + level);
+    }
     const double reach = plan.hole.l - drift_.Side(ph);
+    auto straight = [&](double p) { return drift_.Side(p) + reach * Smooth(p / ph); };
     for (int p = 0; p <= static_cast<int>(ph); ++p) {
         const double u = p / ph;
-        const double l = drift_.Side(p) + reach * Smooth(u) + swing * std::sin(2 * kPi * waves * u);
+        const double l = straight(p) + swing * std::sin(2 * kPi * waves * u) + bow * BowShape(u);
         plan.corridor.push_back({static_cast<double>(p), std::clamp(l, -kMaxSide, kMaxSide)});
     }
     // Past the hole the corridor ends; keep its approach straight into it.
@@ -155,33 +244,82 @@ LevelPlan LevelPlanner::Plan(int level) const {
     if (pool < kinds_.size()) {
         Rng pools(rng.Next());
         const int least = level >= 3 ? 1 : 0;
-        const int n = std::max(least, static_cast<int>(std::lround(style_.pools.At(level) + kPoolsPerHardness * hard)));
-        for (int placed = 0, tries = 0; placed < n && tries < 60; ++tries) {
+        const bool islands = layout == Layout::Islands;
+        // Islands: pools on both sides in turn, close in, and a few more.
+        const double extra = islands ? 3 + level / 2.0 : 0;
+        const int n = std::max(least + (islands ? 2 : 0),
+                               static_cast<int>(std::lround(style_.pools.At(level) + extra + kPoolsPerHardness * hard)));
+        for (int placed = 0, tries = 0; placed < n && tries < 60 + 20 * n; ++tries) {
             const double p = pools.Range(40, ph - 15);
             const double spread = pools.Range(1.0, 1.35);
-            const double off = frame_.Degrees(kCorridorHalf + kinds_[pool].footprint * spread + pools.Range(0.3, 1.6));
-            const Spot s{p, corridorAt(p) + (pools.Chance(0.5) ? off : -off)};
+            const double gap = islands ? pools.Range(0.15, 0.8) : pools.Range(0.3, 1.6);
+            const double off = frame_.Degrees(kCorridorHalf + kinds_[pool].footprint * spread + gap);
+            const bool left = islands ? placed % 2 == 0 : pools.Chance(0.5);
+            const Spot s{p, corridorAt(p) + (left ? off : -off)};
             if (tryPlace(pool, s, 0, spread, true)) ++placed;
         }
     }
 
     // Gates across the way; their gap is where the corridor passes.
-    // Each later world a little busier than the one before.
-    const int rows = static_cast<int>(std::lround(style_.rows.At(level) + 0.4 * world_));
+    // Each later world a little busier than the one before. A slalom fills
+    // a band round its corridor densely (a wood the way winds through);
+    // islands and a ring road keep only a few rows, their pools and their
+    // block doing the work.
+    const double rowsBase = style_.rows.At(level) + 0.4 * world_;
     const double fill = std::clamp(style_.fill.At(level) + 0.02 * world_ + kFillPerHardness * hard, 0.05, 0.95);
     const double trapShare = std::clamp(style_.trapShare.At(level) + 0.03 * world_ + kTrapsPerHardness * hard, 0.0, 0.7);
+    auto pick = [&](bool trap) {
+        const auto& from = trap && trapsAllowed ? traps : obstacles;
+        return from[rng.Int(0, static_cast<int>(from.size()) - 1)];
+    };
     const double first = 38, last = ph - 22;
+    int rows = static_cast<int>(std::lround(rowsBase));
+    double slotStep = 14, band = kMaxSide;
+    if (layout == Layout::Slalom) {
+        rows = static_cast<int>(std::lround(rowsBase * 1.5));
+        slotStep = 9;
+        band = std::abs(swing) + 16;
+    } else if (layout == Layout::Islands) {
+        rows = static_cast<int>(std::lround(rowsBase * 0.4));
+    } else if (layout == Layout::RingRoad) {
+        rows = static_cast<int>(std::lround(rowsBase * 0.35));
+    }
     for (int r = 0; r < rows; ++r) {
-        const double p = first + (r + 0.5) * (last - first) / rows + rng.Range(-2.5, 2.5);
-        for (double l = -kMaxSide + 2; l <= kMaxSide - 2; l += 14) {
+        const double p = first + (r + 0.5) * (last - first) / std::max(1, rows) + rng.Range(-2.5, 2.5);
+        const double mid = layout == Layout::Slalom ? straight(p) : 0;
+        for (double l = -band + 2; l <= band - 2; l += slotStep) {
             const bool filled = rng.Chance(fill);
-            const bool trap = rng.Chance(trapShare) && trapsAllowed;
-            const auto& from = trap ? traps : obstacles;
-            const size_t kind = from[rng.Int(0, static_cast<int>(from.size()) - 1)];
+            const bool trap = rng.Chance(trapShare);
+            const size_t kind = pick(trap);
             const double dp = rng.Range(-2, 2);
             const double dl = rng.Range(-2.5, 2.5);
             const double yaw = rng.Range(0, 360);
-            if (filled) tryPlace(kind, {p + dp, l + dl}, yaw, 1, true);
+            if (filled) tryPlace(kind, {p + dp, mid + l + dl}, yaw, 1, true);
+        }
+    }
+    // The ring road's block: the ground from beside the straight line up to
+    // the road's bow, packed shoulder to shoulder, so the short cut is shut.
+    if (layout == Layout::RingRoad) {
+        const double dir = bow > 0 ? 1 : -1;
+        double widest = 0;
+        for (size_t k : obstacles) widest = std::max(widest, kinds_[k].footprint);
+        for (size_t k : traps) widest = std::max(widest, kinds_[k].footprint);
+        const double step = frame_.Degrees(2 * widest + kGap + 0.05);
+        for (double p = first + 10; p <= last - 4; p += step / 2) {
+            const double cosL = std::max(0.3, std::cos(straight(p) * kPi / 180));
+            const double road = std::abs(bow) * BowShape(p / ph);
+            // From the road's clear edge outwards across the straight line,
+            // each piece as close to the last as the gap allows.
+            const double near = road - frame_.Degrees(kCorridorHalf) / cosL;
+            int placed = 0;
+            for (double off = near; off > -22 && placed < 4; off -= 1.5 / cosL) {
+                const bool trap = rng.Chance(trapShare + 0.1);
+                const size_t kind = pick(trap);
+                if (tryPlace(kind, {p, straight(p) + dir * off}, rng.Range(0, 360), 1, true)) {
+                    ++placed;
+                    off -= frame_.Degrees(2 * kinds_[kind].footprint + kGap) / cosL;
+                }
+            }
         }
     }
 

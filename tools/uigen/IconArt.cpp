@@ -314,6 +314,21 @@ Raster IconArt::ArrowsLeftRight() {
     return r;
 }
 
+Raster IconArt::Pointer(float degrees) {
+    Raster r(128, 128);
+    const float a = degrees * kPi / 180.f, c = std::cos(a), s = std::sin(a);
+    const Field arrow = [=](Vec2 p) {
+        // Drawn pointing up; a point is turned back into that frame (y runs down).
+        const Vec2 v = p - Vec2{64, 64};
+        const Vec2 q = Vec2{v.x * c + v.y * s, -v.x * s + v.y * c} + Vec2{64, 64};
+        const float head = Triangle(q, {64, 12}, {102, 60}, {26, 60}) - 5.f;
+        const float shaft = sdf::Capsule(q, {64, 52}, {64, 106}, 13);
+        return sdf::SmoothUnion(head, shaft, 3.f);
+    };
+    Brush::Outlined(r, arrow, Brush::Vertical(kGold, kGoldDeep, 14, 116), kGoldLine, 4.f, 3.f);
+    return r;
+}
+
 Raster IconArt::Check() {
     Raster r(128, 128);
     const Field tick = [](Vec2 p) {

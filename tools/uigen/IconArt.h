@@ -23,6 +23,9 @@ public:
     static Raster Gift();
     static Raster Hand();
     static Raster ArrowsLeftRight();
+    // The HUD's arrow to the hole, a gold arrow turned `degrees` clockwise
+    // from pointing up.
+    static Raster Pointer(float degrees);
     static Raster Check();
     static Raster Close();
     static Raster Pause();

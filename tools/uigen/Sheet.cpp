@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -45,6 +46,13 @@ std::vector<Sheet::Entry> Sheet::All() {
         {"textures/ui/app_icon.png", IconArt::AppIcon},
         {"textures/ui/logo.png", PlanetArt::Logo},
     };
+    // The hole pointer's arrow every 15 degrees, so the one shown is never
+    // more than 7.5 degrees off the way to the hole.
+    for (int deg = 0; deg < 360; deg += 15) {
+        char name[64];
+        std::snprintf(name, sizeof name, "textures/ui/pointer_%03d.png", deg);
+        e.push_back({name, [deg] { return IconArt::Pointer(static_cast<float>(deg)); }});
+    }
     for (const std::string& biome : PlanetArt::Biomes()) {
         e.push_back({"textures/ui/biome_" + biome + ".png", [biome] { return PlanetArt::Emblem(biome, false); }});
         if (PlanetArt::IsBought(biome))

@@ -581,7 +581,29 @@ def gameplay():
     return obj("Gameplay", [stretch(), {"type": "SafeAreaPanel"},
                             {"type": "RetryOffer", "retry": path("Gameplay", "Retry")},
                             {"type": "SteerHint", "hint": path("Gameplay", "Steer Hint")}],
-               [pill, pause, gap, retry, steer], active=False)
+               [pill, pause, gap, retry, steer, hole_pointer()], active=False)
+
+
+# The way to the hole: a badge that slides round the edge of the play area,
+# kept clear of the distance pill and the pause button above and of the
+# thumb below; its arrow is swapped for the one nearest the bearing.
+POINTER_INSET = (70, 250, 70, 300)  # left, top, right, bottom
+POINTER_STEP = 15                   # degrees between the arrow sprites
+
+
+def hole_pointer():
+    hp = path("Gameplay", "Hole Pointer")
+    l, t, r, b = POINTER_INSET
+    badge = obj("Badge", [rt((0.5, 0.5), pos=(0, 0), size=(170, 170)), image("circle", "#1E2A4AF0")], [
+        obj("Arrow", [rt((0.5, 0.5), pos=(0, 18), size=(112, 112)), image("pointer_000", fit=True)]),
+        obj("Distance", [rt((0.5, 0), pos=(0, 34), size=(170, 50)), label("0 m", 40, WHITE)]),
+    ])
+    return obj("Hole Pointer", [
+        rt((0, 0), (1, 1), ((l - r) / 2, (b - t) / 2), (-(l + r), -(t + b))),
+        {"type": "HolePointer", "marker": hp + "/Badge", "arrow": hp + "/Badge/Arrow",
+         "distanceText": hp + "/Badge/Distance",
+         "arrowSprites": [UI + "pointer_%03d.png" % d for d in range(0, 360, POINTER_STEP)]},
+    ], [badge])
 
 
 def header(text, color):

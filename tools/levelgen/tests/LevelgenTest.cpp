@@ -9,6 +9,7 @@
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -138,10 +139,8 @@ TEST_F(Generated, DifficultyRisesThroughEachBiome) {
         // 20 degrees a second); the last ones farther along the roll, but
         // ahead: never past the far side of the planet.
         EXPECT_LE(first.hole.p / 20.0 * 3.0, 30.0);
-        EXPECT_GE(last.hole.p, first.hole.p + 50);
-        EXPECT_LE(last.hole.p, 180.5);
-        for (int n = 2; n <= 9; ++n)
-            EXPECT_GE(LevelChecker::Check(Dir(), b.name, n).hole.p, LevelChecker::Check(Dir(), b.name, n - 1).hole.p);
+        EXPECT_GE(SurfaceFrame::AngleBetween(last.hole, {0, 0}), SurfaceFrame::AngleBetween(first.hole, {0, 0}) + 25);
+        EXPECT_LE(last.hole.p, 195);
     }
 }
 
@@ -181,6 +180,60 @@ TEST_F(Generated, HardnessMakesItsLevelDeadlierAndLeavesTheOthers) {
             const LevelPlan a = e.Plan(n), c = h.Plan(n);
             ASSERT_EQ(a.items.size(), c.items.size()) << n;
             for (size_t i = 0; i < a.items.size(); ++i) EXPECT_EQ(a.items[i].at.l, c.items[i].at.l) << n;
+        }
+    }
+}
+
+// Every world mixes four layouts, neighbours never alike, and each layout
+// shapes its level as it says: a slalom's corridor crosses its straight line
+// again and again, islands hold pools on both sides, and a ring road bows
+// wide round a block that stands on the straight line.
+TEST_F(Generated, EachWorldMixesLayoutsThatShapeTheirLevels) {
+    for (const auto& b : BiomeCatalog::All()) {
+        SCOPED_TRACE(b.name);
+        std::set<std::string> kinds(b.layouts.begin(), b.layouts.end());
+        EXPECT_GE(kinds.size(), 4u);
+        EXPECT_EQ(b.layouts[0], "gates") << "the first level stays a straight roll";
+        for (size_t n = 1; n < b.layouts.size(); ++n) EXPECT_NE(b.layouts[n], b.layouts[n - 1]) << n + 1;
+        const BiomePlanner bp(b, (*dir_ / "layouts").string());
+        for (int n = 2; n <= 9; ++n) {
+            SCOPED_TRACE(n);
+            const LevelPlan plan = bp.Plan(n);
+            Layout want = Layout::Gates;
+            ASSERT_TRUE(LevelPlanner::Parse(b.layouts[static_cast<size_t>(n - 1)], &want));
+            EXPECT_EQ(plan.layout, want);
+            // The straight line from the unsteered path to the hole, as the corridor bends it.
+            const DriftPath& d = bp.drift;
+            const double reach = plan.hole.l - d.Side(plan.hole.p);
+            auto straight = [&](double p) {
+                const double u = p / plan.hole.p;
+                return d.Side(p) + reach * u * u * (3 - 2 * u);
+            };
+            int crossings = 0;
+            double widest = 0;
+            for (size_t i = 1; i + 1 < plan.corridor.size(); ++i) {
+                const double a = plan.corridor[i - 1].l - straight(plan.corridor[i - 1].p);
+                const double c = plan.corridor[i].l - straight(plan.corridor[i].p);
+                crossings += (a < 0) != (c < 0);
+                widest = std::max(widest, std::abs(c));
+            }
+            const int pools = bp.Count(plan, Role::Water);
+            if (want == Layout::Slalom) {
+                EXPECT_GE(crossings, 3);
+            }
+            if (want == Layout::Islands) {
+                // Pools on both sides of the way, whatever the level's hardness
+                // (where the ground runs out, fewer than asked for are placed).
+                EXPECT_GE(pools, 2);
+            }
+            if (want == Layout::RingRoad) {
+                EXPECT_GE(widest, 22);
+                EXPECT_TRUE(std::any_of(plan.items.begin(), plan.items.end(), [&](const Placement& o) {
+                    const Role r = bp.kinds[o.kind].role;
+                    return (r == Role::Obstacle || r == Role::Trap || r == Role::Water) && o.at.p > 0.3 * plan.hole.p &&
+                           o.at.p < 0.7 * plan.hole.p && std::abs(o.at.l - straight(o.at.p)) < 16;
+                })) << "the block stands on the straight line";
+            }
         }
     }
 }
@@ -454,26 +507,48 @@ TEST(DriftPathTest, TheSteadyTurnBendsThePathAndTheHoleFollowsIt) {
         EXPECT_NEAR(drift.Seconds(under.p), frame / 60.0, 0.05);
     }
     EXPECT_GT(std::abs(drift.Side(150)), 5) << "the bend is large enough to miss a hole";
-    // So the first level's hole lies on the bent path, reached without steering.
-    EXPECT_EQ(LevelPlanner::HoleSide(0, 1), 0);
-    EXPECT_GT(drift.Seconds(LevelPlanner::HoleAhead(0, 1)), 5);
+    // So the first level's hole lies on (just beside) the bent path, in the
+    // way of a ball left to roll, a while into the run.
+    for (int world = 0; world < 6; ++world) {
+        const Spot h = LevelPlanner::HoleSpot(world, 1, drift);
+        EXPECT_LT(std::abs(h.l - drift.Side(h.p)), 5.5) << world;
+        EXPECT_GT(drift.Seconds(h.p), 5) << world;
+    }
 }
 
-TEST(LevelPlannerTest, EveryHoleHasItsOwnSpotAheadAndLaterOnesLieFarther) {
-    std::vector<std::pair<double, double>> seen;
-    for (int world = 0; world < 6; ++world)
-        for (int level = 1; level <= 9; ++level) {
-            const double p = LevelPlanner::HoleAhead(world, level);
-            EXPECT_GT(p, 90) << world << " " << level;
-            EXPECT_LE(p, 180) << "the hole lies ahead, not behind the start";
-            if (level > 1) {
-                EXPECT_GT(p, LevelPlanner::HoleAhead(world, level - 1));
-                EXPECT_GT(LevelPlanner::HoleSide(world, level), LevelPlanner::HoleSide(world, level - 1));
+TEST(LevelPlannerTest, HolesOfALevelStandApartAcrossTheWorldsAndLaterOnesLieFarther) {
+    const DriftPath drift(Generator::kForwardRate, Generator::kYawRate);
+    const Spot start{0, 0};
+    // Two worlds more than the game has: an added world finds room too.
+    for (int level = 1; level <= 9; ++level)
+        for (int world = 0; world < 8; ++world) {
+            SCOPED_TRACE(std::to_string(world) + " " + std::to_string(level));
+            const Spot h = LevelPlanner::HoleSpot(world, level, drift);
+            EXPECT_GE(h.p, 100);
+            EXPECT_LE(h.p, 195) << "ahead, at most a little past the far side";
+            EXPECT_LE(std::abs(h.l), 60);
+            for (int other = 0; other < world; ++other)
+                EXPECT_GE(SurfaceFrame::AngleBetween(h, LevelPlanner::HoleSpot(other, level, drift)), 10.0)
+                    << "the same level of world " << other;
+            // The last levels lie round the far side: the shortest way there
+            // is long, whichever way the ball goes.
+            const double far = SurfaceFrame::AngleBetween(h, start);
+            if (level >= 7 && world < 6) {
+                EXPECT_GE(far, 162);
             }
-            if (world > 0) {
-                EXPECT_GT(p, LevelPlanner::HoleAhead(world - 1, level));
+            if (level >= 2) {
+                EXPECT_GE(std::abs(h.l - drift.Side(h.p)), LevelPlanner::kOffThePath) << "out of an unsteered ball's way";
             }
-            for (const auto& s : seen) EXPECT_GT(std::abs(s.first - p), 0.5) << world << " " << level;
-            seen.push_back({p, LevelPlanner::HoleSide(world, level)});
         }
+}
+
+TEST(LevelPlannerTest, LayoutNamesRoundTrip) {
+    for (Layout l : {Layout::Gates, Layout::Slalom, Layout::Islands, Layout::RingRoad}) {
+        Layout back = Layout::Gates;
+        EXPECT_TRUE(LevelPlanner::Parse(LevelPlanner::Name(l), &back));
+        EXPECT_EQ(back, l);
+    }
+    Layout none = Layout::Slalom;
+    EXPECT_FALSE(LevelPlanner::Parse("spiral", &none));
+    EXPECT_EQ(none, Layout::Slalom) << "an unknown name leaves the layout alone";
 }

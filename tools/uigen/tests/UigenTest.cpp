@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -124,8 +125,15 @@ const std::map<std::string, std::pair<int, int>>& ExpectedSizes() {
         std::map<std::string, std::pair<int, int>> m;
         for (const char* n : {"panel", "panel_shadow", "button", "circle", "ring", "frame", "coin", "star", "star_empty",
                               "lock", "sound_on", "sound_off", "shield", "play", "back", "next", "replay", "home",
-                              "shop", "levels", "video", "gift", "hand", "arrows_lr", "check", "close"})
+                              "shop", "levels", "video", "gift", "hand", "arrows_lr", "check", "close", "pause", "gear",
+                              "power"})
             m[std::string("textures/ui/") + n + ".png"] = {128, 128};
+        for (int deg = 0; deg < 360; deg += 15) {
+            char n[40];
+            std::snprintf(n, sizeof n, "textures/ui/pointer_%03d.png", deg);
+            m[n] = {128, 128};
+        }
+        m["textures/ui/app_icon.png"] = {256, 256};
         m["textures/ui/price_tag.png"] = {96, 48};
         m["textures/ui/cloud.png"] = {256, 128};
         m["textures/ui/logo.png"] = {900, 300};
