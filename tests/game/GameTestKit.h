@@ -112,9 +112,11 @@ inline void StoreResumePoint(const std::string& biome, int level) {
     Prefs::SetInt(PrefKeys::LatestLevel, level);
     const World* w = Worlds::Find(biome);
     if (!w) return;
+    // The worlds bought before stay bought.
     NetList<std::string> owned;
-    owned.Add(Worlds::FirstName());
-    if (w->name != Worlds::FirstName()) owned.Add(w->name);
+    if (auto before = DataStream::DeserializeData<NetList<std::string>>(DataStream::kBiomeFile)) owned = *before;
+    if (!owned.Contains(Worlds::FirstName())) owned.Add(Worlds::FirstName());
+    if (!owned.Contains(w->name)) owned.Add(w->name);
     DataStream::SerializeData(owned, DataStream::kBiomeFile);
     DataStream::LockArray lock{};
     for (int i = 0; i <= level && i < Worlds::kLevels; ++i) lock[static_cast<size_t>(i)] = true;

@@ -266,6 +266,28 @@ TEST_F(PlayerFeatures, OutOfRangeStoredVolumesAreHeldInside) {
 
 // ---- records ----------------------------------------------------------------
 
+// The grid shows the records of the world it shows: another world's level 1
+// is not gold because Earth's is.
+TEST_F(PlayerFeatures, TheGridShowsTheRecordsOfTheWorldItShows) {
+    Run();
+    d.WinRun();
+    ASSERT_GE(Records::Of("Earth", 0).stars, 1);
+    d.Tap("Menu");
+    d.Seconds(0.5f);
+    d.Close();
+    d.Open();
+    StoreResumePoint("Desert", 0);  // bought, never won
+    StoreResumePoint("Earth", 1);   // and Earth the current world again
+    d.Load();
+    d.Tap("Levels");
+    d.Tap("Desert");
+    EXPECT_EQ(GoldStars(d, 1), 0) << "Desert's grid with Earth's stars";
+    EXPECT_FALSE(d.Shown(BestRow(1)));
+    d.Tap("Back");
+    d.Tap("Earth");
+    EXPECT_EQ(GoldStars(d, 1), Records::Of("Earth", 0).stars);
+}
+
 TEST_F(PlayerFeatures, TheGridShowsTheBestStarsAndThePanelANewBest) {
     Run();
     d.WinRun();
