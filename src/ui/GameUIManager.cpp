@@ -82,7 +82,9 @@ void Go(ScreenId s) {
 std::string GameUIManager::Metres(float distance) { return Strings::Format("unit.metres", OneDecimal(distance)); }
 
 void GameUIManager::ShowDistance() {
-    if (distanceUIText && pc) distanceUIText->Text(Metres(pc->Distance()));
+    if (!distanceUIText || !pc) return;
+    shownDistance = pc->Distance();
+    distanceUIText->Text(Metres(shownDistance));
 }
 
 void GameUIManager::OnCreate() {
@@ -156,7 +158,8 @@ void GameUIManager::OnFrame() {
     // second chance starts from 0 before play resumes, and the pill says so.
     const Screens* screens = Screens::Instance();
     const bool hud = screens ? screens->Base() == ScreenId::Run : gm && gm->IsPlaying();
-    if (hud && Time::FrameCount() % 3 == 0) ShowDistance();
+    // Every third frame as the ball rolls; at once when the distance starts over.
+    if (hud && (Time::FrameCount() % 3 == 0 || (pc && pc->Distance() < shownDistance))) ShowDistance();
     if (Input::GetKeyDown(Key::A)) KeyA();
 }
 

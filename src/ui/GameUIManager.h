@@ -96,6 +96,7 @@ private:
     std::optional<ScreenId> ScreenOf(const SceneObject* panel);
 
     bool muted = false;
+    float shownDistance = 0;  // what the distance pill says
     std::string menuBiome;  // empty: the current world
     static inline Ref<GameUIManager> instance_;
 };

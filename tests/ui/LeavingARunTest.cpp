@@ -4,12 +4,14 @@
 // change only for a run that was finished on screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "common/Screens.h"
 #include "platform/input/Input.h"
+#include "ui/GameUIManager.h"
 #include "ui/UiDriver.h"
 
 using namespace ui_paths;
@@ -54,7 +56,8 @@ std::string Bytes(const std::string& path) {
     return s.str();
 }
 
-class LeavingARun : public ::testing::TestWithParam<LeaveCase> {
+// A run on a level with traps, advertisements that finish at once.
+class RunDriver : public ::testing::Test {
 protected:
     struct Progress {
         int coins, wins;
@@ -80,6 +83,11 @@ protected:
         d.Load();
     }
 
+    UiDriver d;
+};
+
+class LeavingARun : public RunDriver, public ::testing::WithParamInterface<LeaveCase> {
+protected:
     // Plays up to the moment; gives the progress a player would see kept.
     void ReachMoment(Moment m) {
         d.Tap("Play");
@@ -138,8 +146,6 @@ protected:
         ASSERT_TRUE(Pause::Active());
         ASSERT_TRUE(d.Tap(ToMenu(e) ? "Menu" : "Restart"));
     }
-
-    UiDriver d;
 };
 
 TEST_P(LeavingARun, NothingOfTheRunGoesOnAfterwards) {
@@ -197,6 +203,67 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"count_up_menu", Moment::CountUp, Exit::CardMenu},
                       LeaveCase{"count_up_replay", Moment::CountUp, Exit::CardReplay}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The distance pill after Restart, Next, Replay and Revive: the new run's
+// (or the second chance's) distance, never the last run's, from the first
+// frame the HUD is back.
+enum class Again { Restart, Next, Replay, Revive };
+struct AgainCase {
+    const char* name;
+    Again way;
+    friend void PrintTo(const AgainCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HudDistance : public RunDriver, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(HudDistance, ShowsTheRunOnScreenNotTheOneBefore) {
+    const Again way = GetParam().way;
+    Launch();
+    d.Tap("Play");
+    d.Seconds(3.0f);
+    ASSERT_TRUE(d.Game().IsPlaying());
+    ASSERT_GT(d.Pc().Distance(), 1.0f);
+    switch (way) {
+    case Again::Restart:
+        ASSERT_TRUE(d.Tap("Pause"));
+        ASSERT_TRUE(d.Tap("Restart"));
+        break;
+    case Again::Next:
+    case Again::Replay:
+        d.RollOnto("Hole");
+        d.Seconds(1.5f);
+        ASSERT_EQ(Screen(), "passed");
+        ASSERT_TRUE(d.Tap(way == Again::Next ? "Next" : "Replay"));
+        break;
+    case Again::Revive:
+        d.RollOnto("Trap");
+        d.Seconds(1.5f);
+        ASSERT_EQ(Screen(), "failed");
+        ASSERT_TRUE(d.Tap("Revive"));
+        break;
+    }
+    // Every frame of the next two seconds: the pill says what the ball has
+    // rolled, give or take the few frames between its refreshes (the fault
+    // showed the last run's 9 m for a second and more).
+    // (A second chance resets the ball after the frame's hooks: the pill
+    // follows in the next frame.)
+    for (int f = 0; f < 120; ++f) {
+        const float before = d.Pc().Distance();
+        d.Frames(1);
+        if (Screen() != "run") continue;
+        const std::string shown = d.Text(kHudDistance);
+        const float said = std::stof(shown);
+        const float now = d.Pc().Distance();
+        ASSERT_TRUE(std::abs(said - now) <= 0.3f || std::abs(said - before) <= 0.3f)
+            << "frame " << f << ": the pill says " << shown << ", the ball has rolled " << now;
+    }
+    EXPECT_EQ(Screen(), "run");
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, HudDistance,
+                         ::testing::Values(AgainCase{"restart", Again::Restart}, AgainCase{"next", Again::Next},
+                                           AgainCase{"replay", Again::Replay}, AgainCase{"revive", Again::Revive}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The screen state through an ordinary evening: the dump names what is up.
 TEST(Screens, FollowTheMenusTheRunAndItsCards) {
