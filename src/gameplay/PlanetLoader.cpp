@@ -137,11 +137,9 @@ void PlanetLoader::LoadPlanet() {
 // (the next planet built comes after its run), all the session's content is
 // in: its memory should stop growing there (the soak reads it).
 void PlanetLoader::NoteMet(const std::string& world, int level) {
-    static std::set<std::pair<std::string, int>> met;
-    static bool allMet = false;
-    if (allMet) EngineSystems::MarkMemory("every planet was met");
-    met.emplace(world, level);
-    allMet = met.size() == Worlds::All().size() * static_cast<size_t>(Worlds::kLevels);
+    if (allMet_) EngineSystems::MarkMemory("every planet was met");
+    met_.emplace(world, level);
+    allMet_ = met_.size() == Worlds::All().size() * static_cast<size_t>(Worlds::kLevels);
 }
 
 void PlanetLoader::ResetPlanet() {

@@ -4,6 +4,7 @@
 // copy of its template and made the only active one.
 #include <glm/gtc/quaternion.hpp>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     Ref<CharacterActions> CA;
 
 private:
-    static void NoteMet(const std::string& world, int level);
+    void NoteMet(const std::string& world, int level);
     void OnCreate() override;
     // The stored world and level if the player can play them, else a level they can.
     static std::pair<std::string, int> Playable(const std::string& biome, int level);
@@ -58,6 +59,9 @@ private:
         Ref<SceneObject> holder;
     };
     std::map<std::string, Stored> stored_;  // worlds without design fields, by name
+    // The planets built so far this session, for the memory mark once all were.
+    std::set<std::pair<std::string, int>> met_;
+    bool allMet_ = false;
 
     glm::quat initRot{1, 0, 0, 0};
 };

@@ -115,6 +115,9 @@ void PauseMenu::RestartGame() {
 
 void PauseMenu::QuitToMenu() {
     ResumeGame();
-    if (GameRun* gm = GameRun::Instance()) gm->EndRun();
-    if (ui) ui->MainMenu(nullptr);
+    // The menu ends the run; without one, the run still ends.
+    if (ui)
+        ui->MainMenu(nullptr);
+    else if (GameRun* gm = GameRun::Instance())
+        gm->EndRun();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "persistence/PrefsHolder.h"
 #include "persistence/DataStream.h"
 #include "platform/io/File.h"
 #include "platform/serial/Nrbf.h"
@@ -212,26 +213,6 @@ TEST_P(DiskFull, KeepsTheCoinsAndTheItemTogether) {
 INSTANTIATE_TEST_SUITE_P(ProgressKept, DiskFull, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-// Another program holds the preferences in an exclusive transaction.
-class Holder {
-public:
-    explicit Holder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE prefs SET value = value WHERE key = 'FirstRun'", nullptr, nullptr,
-                     nullptr);
-    }
-    ~Holder() { Release(); }
-    void Release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 // A won run while the preferences are locked for longer than the session,
 // ended by closing the game or by a kill: the next launch has the coins, the
 // win count and the level together.
@@ -246,7 +227,7 @@ TEST(ProgressKept, AWinWhileThePreferencesStayLockedArrivesWholeAtTheNextLaunch)
         const std::string prefs = d.World().SavePath("files/prefs.sqlite");
         d.Close();
 
-        Holder other(prefs);
+        PrefsHolder other(prefs);
         auto play = [&] {
             d.Launch();
             // The game shows what it knows: no tutorial again, the coins it had.
@@ -295,7 +276,7 @@ TEST(ProgressKept, AWaitingFileIsAppliedOnceAndAnUnreadableOneKeptAside) {
     const std::string prefs = d.World().SavePath("files/prefs.sqlite");
     d.Close();
     {
-        Holder other(prefs);
+        PrefsHolder other(prefs);
         d.Launch();
         Prefs::AddInt(PrefKeys::PlayerCoins, 50);
         d.Close();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/PrefsHolder.h"
 #include "game/GameTestKit.h"
 #include "persistence/DataStream.h"
 #include "persistence/PrefKeys.h"
@@ -226,26 +227,6 @@ TEST(SaveSafety, AFolderWithoutPermissionsLeavesTheSavesAlone) {
     });
 }
 
-// Another program holds the preferences in an exclusive transaction.
-class Holder {
-public:
-    explicit Holder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE prefs SET value = value WHERE key = 'FirstRun'", nullptr, nullptr,
-                     nullptr);
-    }
-    ~Holder() { Release(); }
-    void Release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 TEST(SaveSafety, LockedPreferencesRunFromMemoryAndWhatWasEarnedIsWrittenOnceFree) {
     Device d;
     Earn(d.Launch());
@@ -255,7 +236,7 @@ TEST(SaveSafety, LockedPreferencesRunFromMemoryAndWhatWasEarnedIsWrittenOnceFree
     d.Quit();
     const auto before = Snapshot(d);
 
-    Holder other(d.PrefsPath());
+    PrefsHolder other(d.PrefsPath());
     DataStream& ds = d.Launch();
     EXPECT_EQ(Snapshot(d), before);
     EXPECT_TRUE(ds.unlockedSkins.Contains(7));
@@ -291,7 +272,7 @@ TEST(SaveSafety, ChangesWaitingForALockedFileAreWrittenWhenTheGameCloses) {
     Prefs::SetInt(PrefKeys::PlayerCoins, 40);
     d.Quit();
     {
-        Holder other(d.PrefsPath());
+        PrefsHolder other(d.PrefsPath());
         d.Launch();
         Prefs::AddInt(PrefKeys::PlayerCoins, 2);
         other.Release();

@@ -764,14 +764,7 @@ const RenderStats& Renderer::EndFrame() {
     glDisable(GL_BLEND);
 
     // Under an opaque full-screen image only the UI from it on shows.
-    if (uiCovered_) {
-        DrawUi();
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        drawnStats_ = stats_;
-        drawnValid_ = true;
-        return stats_;
-    }
+    if (uiCovered_) return FinishWithUi();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     Cull(opaque_);
@@ -828,8 +821,11 @@ const RenderStats& Renderer::EndFrame() {
     DrawBillboards(particlesAlpha_, 1, nullptr, false, false);
     DrawBillboards(particlesAdd_, 1, nullptr, true, false);
 
-    DrawUi();
+    return FinishWithUi();
+}
 
+const RenderStats& Renderer::FinishWithUi() {
+    DrawUi();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawnStats_ = stats_;

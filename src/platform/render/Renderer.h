@@ -173,6 +173,8 @@ private:
     void DrawBillboards(const std::vector<BillboardVertex>& verts, int mode, const Texture* texture, bool additive,
                         bool groundAligned);
     void DrawUi();
+    // The canvas over what is drawn, then the frame is done: its figures are the drawn frame's.
+    const RenderStats& FinishWithUi();
     void BillboardQuad(std::vector<BillboardVertex>& out, const glm::vec3& center, glm::vec2 lo, glm::vec2 hi,
                        glm::vec4 uv, const glm::vec4& color);
     void UiQuad(const Texture* texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const uint8_t color[4]);
